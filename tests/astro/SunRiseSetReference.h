@@ -1,0 +1,11 @@
+#pragma once
+// The sunrise and sunset routine written out step by step, one horizon evaluation per
+// formula and no shortcuts. The program's routine is the fast form of the same arithmetic;
+// the tests hold it against this one.
+
+#include <cstdint>
+
+void SunRiseSetReference(std::int32_t Year, std::uint8_t Month, std::uint8_t Day,
+                         long double Longitude, long double Latitude, long double TimeZone,
+                         long double& RiseTime, long double& SetTime, long double& RiseAzimuth,
+                         long double& SetAzimuth, std::uint8_t& DayKind);

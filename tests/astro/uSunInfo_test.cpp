@@ -1,0 +1,238 @@
+#include "uSunInfo.h"
+
+#include "SunRiseSetReference.h"
+
+#include <gtest/gtest.h>
+#include <libnova/julian_day.h>
+#include <libnova/solar.h>
+
+#include <cmath>
+#include <cstdint>
+#include <random>
+
+namespace {
+
+using ld = long double;
+
+// Outputs of one call; the four values start at a sentinel so that untouched ones show.
+struct TSun {
+    ld RiseTime = -99, SetTime = -99, RiseAzimuth = -99, SetAzimuth = -99;
+    std::uint8_t DayKind = 255;
+};
+
+TSun Sun(std::int32_t Year, std::uint8_t Month, std::uint8_t Day, ld Lon, ld LatNorth, ld Zone) {
+    TSun R;
+    SunRiseSet(Year, Month, Day, Lon, LatNorth, Zone, R.RiseTime, R.SetTime, R.RiseAzimuth,
+               R.SetAzimuth, R.DayKind);
+    return R;
+}
+
+TSun Reference(std::int32_t Year, std::uint8_t Month, std::uint8_t Day, ld Lon, ld LatNorth,
+               ld Zone) {
+    TSun R;
+    SunRiseSetReference(Year, Month, Day, Lon, LatNorth, Zone, R.RiseTime, R.SetTime, R.RiseAzimuth,
+                        R.SetAzimuth, R.DayKind);
+    return R;
+}
+
+bool Same(const TSun& A, const TSun& B) {
+    return A.DayKind == B.DayKind && A.RiseTime == B.RiseTime && A.SetTime == B.SetTime &&
+           A.RiseAzimuth == B.RiseAzimuth && A.SetAzimuth == B.SetAzimuth;
+}
+
+// The whole numbers the result texts are made of: milliseconds of the times and of the day
+// and night lengths, hundredths of a degree of the azimuths.
+struct TShown {
+    std::int64_t Rise, Set, RiseAz, SetAz, Day, Night;
+    bool operator==(const TShown&) const = default;
+};
+
+TShown Shown(const TSun& S) {
+    ld DL;
+    switch (S.DayKind) {
+    case 0:
+        DL = std::fabs(S.SetTime - S.RiseTime);
+        break;
+    case 1:
+        DL = S.SetTime;
+        break;
+    case 2:
+        DL = 24 - S.RiseTime;
+        break;
+    case 3:
+        DL = 0;
+        break;
+    default:
+        DL = 24;
+    }
+    return {std::llrint(S.RiseTime * 3600000), std::llrint(S.SetTime * 3600000),
+            std::llrint(S.RiseAzimuth * 100),  std::llrint(S.SetAzimuth * 100),
+            std::llrint(DL * 3600000),         std::llrint((24 - DL) * 3600000)};
+}
+
+TEST(SunRiseSet, WorkedExamples) {
+    // source: the worked examples of the routine's description (values rounded as given)
+    struct Case {
+        std::int32_t Y;
+        std::uint8_t M, D;
+        ld Lon, Lat, Zone;
+        std::uint8_t Kind;
+        ld Rise, RiseAz, Set, SetAz;
+    } Cases[] = {
+        {2011, 6, 21, 14.42L, 50.08L, -1, 0, 3.884L, 50.4L, 20.267L, 309.6L},
+        {2011, 3, 21, 14.42L, 50.08L, -1, 0, 6.075L, 88.8L, 18.277L, 271.5L},
+    };
+    for (const Case& C : Cases) {
+        TSun S = Sun(C.Y, C.M, C.D, C.Lon, C.Lat, C.Zone);
+        EXPECT_EQ(S.DayKind, C.Kind);
+        EXPECT_NEAR(S.RiseTime, C.Rise, 0.0005L);
+        EXPECT_NEAR(S.SetTime, C.Set, 0.0005L);
+        EXPECT_NEAR(S.RiseAzimuth, C.RiseAz, 0.05L);
+        EXPECT_NEAR(S.SetAzimuth, C.SetAz, 0.05L);
+    }
+}
+
+TEST(SunRiseSet, PolarDaysLeaveTheValuesUntouched) {
+    TSun June = Sun(2011, 6, 21, 18.9L, 69.6L, -1);
+    TSun December = Sun(2011, 12, 21, 18.9L, 69.6L, -1);
+    EXPECT_EQ(June.DayKind, dkSunUpAllDay);
+    EXPECT_EQ(December.DayKind, dkSunDownAllDay);
+    for (const TSun& S : {June, December}) {
+        EXPECT_EQ(S.RiseTime, -99);
+        EXPECT_EQ(S.SetTime, -99);
+        EXPECT_EQ(S.RiseAzimuth, -99);
+        EXPECT_EQ(S.SetAzimuth, -99);
+    }
+}
+
+TEST(SunRiseSet, CalendarSwitchesByYearAlone) {
+    // 31 December 1582 is taken in the Julian calendar, which is 10 January 1583 in the
+    // Gregorian one; 1583 is computed Gregorian from its first day.
+    EXPECT_TRUE(Same(Sun(1582, 12, 31, 14.42L, 50.08L, -1), Sun(1583, 1, 10, 14.42L, 50.08L, -1)));
+    EXPECT_TRUE(Same(Sun(1582, 10, 10, 0, 40, 0), Sun(1582, 10, 10, 0, 40, 0)));
+    EXPECT_FALSE(Same(Sun(1583, 1, 1, 14.42L, 50.08L, -1), Sun(1582, 12, 31, 14.42L, 50.08L, -1)));
+    // The day after a Julian 1582 date is the next Gregorian-numbered day only after the switch.
+    EXPECT_NEAR(Sun(1583, 1, 1, 14.42L, 50.08L, -1).RiseTime,
+                Sun(1582, 12, 22, 14.42L, 50.08L, -1).RiseTime, 1e-6L);
+}
+
+TEST(SunRiseSet, YearIsClampedTo900000) {
+    EXPECT_TRUE(
+        Same(Sun(900001, 6, 21, 14.42L, 50.08L, -1), Sun(900000, 6, 21, 14.42L, 50.08L, -1)));
+    EXPECT_TRUE(
+        Same(Sun(-900001, 6, 21, 14.42L, 50.08L, -1), Sun(-900000, 6, 21, 14.42L, 50.08L, -1)));
+    EXPECT_TRUE(Same(Sun(INT32_MAX, 1, 1, 0, 0, 0), Sun(900000, 1, 1, 0, 0, 0)));
+    EXPECT_TRUE(Same(Sun(INT32_MIN, 1, 1, 0, 0, 0), Sun(-900000, 1, 1, 0, 0, 0)));
+}
+
+TEST(SunRiseSet, ContinuousFromDayToDayBeforeTheEpoch) {
+    // Before 2000 the fractional parts are negative (truncation, not floor); a floor-based
+    // slip would show as a jump in the sunrise from one day to the next.
+    for (std::int32_t Year : {-4000, -1, 0, 1, 1000, 1899, 1999, 2000, 2001}) {
+        ld Previous = 0;
+        for (int Day = 0; Day < 365; ++Day) {
+            std::uint8_t Month = std::uint8_t(1 + Day / 31), D = std::uint8_t(1 + Day % 31);
+            TSun S = Sun(Year, Month, D, 14.42L, 50.08L, -1);
+            ASSERT_EQ(S.DayKind, 0) << Year << "-" << int(Month) << "-" << int(D);
+            if (Day > 0 && D != 1) {
+                ASSERT_NEAR(S.RiseTime, Previous, 0.05L) << Year << " " << Day;
+            }
+            Previous = S.RiseTime;
+        }
+    }
+}
+
+TEST(SunRiseSet, FarZoneSplitsTheDayAtMidnight) {
+    // At Prague on a zone eight hours ahead of UT, sunsets fall around local midnight: a date
+    // whose sunset moved past midnight has a sunrise only, and a date that then holds the
+    // previous day's sunset before its own sunrise and none after has a sunset only.
+    int Kinds[5] = {};
+    for (int Day = 1; Day <= 31; ++Day) {
+        for (std::uint8_t Month : {5, 6, 7}) {
+            TSun S = Sun(2011, Month, std::uint8_t(Day), 14.42L, 50.08L, -5);
+            ++Kinds[S.DayKind];
+            if (S.DayKind == dkNoSunset) {
+                EXPECT_EQ(S.SetTime, -99);
+                EXPECT_GT(S.RiseTime, 0);
+            }
+            if (S.DayKind == dkNoSunrise) {
+                EXPECT_EQ(S.RiseTime, -99);
+            }
+        }
+    }
+    EXPECT_GT(Kinds[dkNoSunset], 0);
+    EXPECT_GT(Kinds[dkRiseAndSet], 0);
+}
+
+TEST(SunRiseSet, RightAscensionWrapMakesNoSpuriousEvent) {
+    // Around 21 March the right ascension passes 2 pi within the day.
+    for (int Day = 15; Day <= 28; ++Day) {
+        TSun S = Sun(2011, 3, std::uint8_t(Day), 14.42L, 50.08L, -1);
+        EXPECT_EQ(S.DayKind, 0);
+        EXPECT_NEAR(S.RiseTime, 6.1L, 0.4L) << Day;
+        EXPECT_NEAR(S.SetTime, 18.3L, 0.4L) << Day;
+    }
+}
+
+TEST(SunRiseSet, AgreesWithTheFormulasStepByStep) {
+    // Random places, dates and zones, polar and far-from-meridian ones included: the same day
+    // kinds, the same written outputs, values within 1e-9, and the same shown texts.
+    std::mt19937_64 Rng(20111221);
+    std::uniform_real_distribution<double> Lon(-180, 180), Lat(-90, 90), Offset(-12, 12);
+    std::uniform_int_distribution<int> Year(-3000, 3000), Month(1, 12), Day(1, 31), Any(0, 255);
+    int Events = 0;
+    for (int I = 0; I < 200000; ++I) {
+        ld Lo = Lon(Rng), La = Lat(Rng);
+        ld Zone = std::floor((7.5L - Lo) / 15);
+        if (I % 3 == 0) Zone += std::round(Offset(Rng) * 4) / 4;
+        std::int32_t Y = I % 50 == 0 ? std::int32_t(Rng()) : Year(Rng);
+        std::uint8_t M = std::uint8_t(I % 97 == 0 ? Any(Rng) : Month(Rng));
+        std::uint8_t D = std::uint8_t(I % 89 == 0 ? Any(Rng) : Day(Rng));
+        TSun A = Sun(Y, M, D, Lo, La, Zone), B = Reference(Y, M, D, Lo, La, Zone);
+        std::string Where = std::to_string(Y) + "-" + std::to_string(M) + "-" + std::to_string(D) +
+                            " " + std::to_string(double(Lo)) + " " + std::to_string(double(La)) +
+                            " " + std::to_string(double(Zone));
+        ASSERT_EQ(A.DayKind, B.DayKind) << Where;
+        for (auto [X, Y2] : {std::pair{A.RiseTime, B.RiseTime},
+                             {A.SetTime, B.SetTime},
+                             {A.RiseAzimuth, B.RiseAzimuth},
+                             {A.SetAzimuth, B.SetAzimuth}}) {
+            ASSERT_EQ(X == -99, Y2 == -99) << Where;
+            ASSERT_NEAR(X, Y2, 1e-9L) << Where;
+        }
+        ASSERT_TRUE(Shown(A) == Shown(B)) << Where;
+        Events += A.RiseTime != -99;
+    }
+    EXPECT_GT(Events, 100000);
+}
+
+TEST(SunRiseSet, CloseToAnIndependentSolarTheory) {
+    // source: libnova's rise and set (VSOP87 Sun, standard refraction), at mid-latitudes on
+    // the prime meridian in UT, where both events fall inside the UT day. Our series is a
+    // low-precision one and our times carry 30 seconds on purpose: once those are taken off,
+    // both events agree within four minutes
+    // (the series' own error reaches about three).
+    std::mt19937_64 Rng(7);
+    std::uniform_real_distribution<double> Lat(-50, 50), Lon(-10, 10);
+    std::uniform_int_distribution<int> Year(1950, 2050), Month(1, 12), Day(1, 28);
+    for (int I = 0; I < 300; ++I) {
+        double La = Lat(Rng), Lo = Lon(Rng);
+        int Y = Year(Rng), M = Month(Rng), D = Day(Rng);
+        TSun S = Sun(Y, std::uint8_t(M), std::uint8_t(D), Lo, La, 0);
+        ASSERT_EQ(S.DayKind, 0);
+        ln_date Date{Y, M, D, 0, 0, 0};
+        double JD = ln_get_julian_day(&Date);
+        ln_lnlat_posn Observer{Lo, La};
+        ln_rst_time Rst;
+        ASSERT_EQ(ln_get_solar_rst(JD, &Observer, &Rst), 0);
+        // libnova answers with the events of the 24 hours around its date; bring them to the
+        // UT day of the date.
+        auto Hours = [&](double EventJD) { return std::fmod((EventJD - JD) * 24 + 48, 24.0); };
+        EXPECT_NEAR(double(S.RiseTime) - 1.0 / 120, Hours(Rst.rise), 4.0 / 60)
+            << Y << "-" << M << "-" << D;
+        EXPECT_NEAR(double(S.SetTime) - 1.0 / 120, Hours(Rst.set), 4.0 / 60)
+            << Y << "-" << M << "-" << D;
+    }
+}
+
+} // namespace
