@@ -1,0 +1,413 @@
+#include "uCommands.h"
+
+#include "uCalculation.h"
+#include "uCharset.h"
+#include "uExtendedText.h"
+#include "uOutputFormat.h"
+#include "uSunInfo.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <istream>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+const char* const ToolHelp =
+    "Usage: daylark-cli COMMAND [OPTIONS]\n"
+    "\n"
+    "Sunrise and sunset for scripts.\n"
+    "\n"
+    "Commands:\n"
+    "  sun     sunrise, sunset, day and night length for one place and date\n"
+    "  batch   the same for many lines read from standard input\n"
+    "  help    this text; 'daylark-cli help COMMAND' or 'COMMAND --help' for a command\n";
+
+const char* const SunHelp =
+    "Usage: daylark-cli sun --lon X --lat Y [--date YYYY-MM-DD] [--tz Z]\n"
+    "\n"
+    "Prints the sunrise and sunset times and azimuths, the day and night length and what\n"
+    "the Sun does on the date, in your regional number format.\n"
+    "\n"
+    "  --lon X    longitude in degrees, east positive (west negative)\n"
+    "  --lat Y    latitude in degrees, NORTH positive (south negative); note that place\n"
+    "             lists and the program's latitude box count south as positive\n"
+    "  --date D   the date as YYYY-MM-DD (default: today)\n"
+    "  --tz Z     hours to add to the clock time to get Universal Time, west positive:\n"
+    "             -1 for a zone one hour ahead of UT (default: the zone of the longitude,\n"
+    "             floor((7.5 - X) / 15), as the program's Autoupdate derives it)\n";
+
+const char* const BatchHelp =
+    "Usage: daylark-cli batch [--text]\n"
+    "\n"
+    "Reads lines 'year month day longitude latitude timezone' from standard input\n"
+    "(longitude east positive, latitude NORTH positive, the time zone in hours to add for\n"
+    "Universal Time) and writes for each line\n"
+    "  daykind risetime settime riseazimuth setazimuth\n"
+    "with 21 significant digits. The date is passed on unchecked: an impossible date such as\n"
+    "February 30 runs on into the next month; the month and day must fit 0..255. Values of an\n"
+    "event that did not happen are 0. Day kinds: 0 sunrise and sunset, 1 no sunrise, 2 no\n"
+    "sunset, 3 Sun down all day, 4 Sun up all day.\n"
+    "\n"
+    "  --text   write instead the six result texts, tab-separated: sunrise time and azimuth,\n"
+    "           sunset time and azimuth, day length, night length (English number format;\n"
+    "           empty where the day has no such event)\n"
+    "\n"
+    "Blank lines are skipped. A malformed line is reported on standard error with its line\n"
+    "number and writes nothing; the other lines are still processed, and the exit code is 1.\n";
+
+std::string Utf8(const std::u16string& Text) {
+    return TextToUTF8(Text);
+}
+
+bool IsHelp(std::string_view A) {
+    return A == "--help" || A == "-h";
+}
+
+// Options of the form "--name value" or "--name=value".
+class TOptions {
+  public:
+    TOptions(std::string_view Command, std::ostream& Err) : Command(Command), Err(Err) {}
+
+    // Takes the value of option Name at Args[I] (moving I past it); nullopt when Args[I] is
+    // another option. Reports a missing value.
+    std::optional<std::string_view> Take(int ArgCount, const char* const* Args, int& I,
+                                         std::string_view Name, bool& Failed) {
+        std::string_view A = Args[I];
+        if (A == Name) {
+            if (I + 1 >= ArgCount) {
+                Err << "daylark-cli " << Command << ": " << Name << " needs a value\n";
+                Failed = true;
+                return std::nullopt;
+            }
+            I += 2;
+            return std::string_view(Args[I - 1]);
+        }
+        if (A.size() > Name.size() && A.substr(0, Name.size()) == Name && A[Name.size()] == '=') {
+            ++I;
+            return A.substr(Name.size() + 1);
+        }
+        return std::nullopt;
+    }
+
+  private:
+    std::string_view Command;
+    std::ostream& Err;
+};
+
+std::optional<long double> ReadNumberOption(std::string_view Command, std::string_view Name,
+                                            std::string_view Text, std::ostream& Err) {
+    long double V;
+    if (ReadExtended(Text, V) && std::isfinite(V)) return V;
+    Err << "daylark-cli " << Command << ": " << Name << " needs a number, not \"" << Text << "\"\n";
+    return std::nullopt;
+}
+
+// Days of a month in the calendar the solar routine uses for the year: Julian up to 1582,
+// Gregorian from 1583.
+int DaysInMonth(std::int32_t Year, int Month) {
+    static const int Days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (Month != 2) return Days[Month - 1];
+    bool Leap = Year % 4 == 0 && (Year < 1583 || Year % 100 != 0 || Year % 400 == 0);
+    return Leap ? 29 : 28;
+}
+
+struct TDate {
+    std::int32_t Year;
+    int Month, Day;
+};
+
+template <class T> bool ReadWhole(std::string_view Text, T& Value) {
+    if (!Text.empty() && Text[0] == '+') Text.remove_prefix(1);
+    auto [End, Error] = std::from_chars(Text.data(), Text.data() + Text.size(), Value);
+    return Error == std::errc() && End == Text.data() + Text.size() && !Text.empty();
+}
+
+std::optional<TDate> ReadDate(std::string_view Text) {
+    // YYYY-MM-DD, the year possibly negative (astronomical numbering).
+    std::size_t Start = !Text.empty() && Text[0] == '-' ? 1 : 0;
+    std::size_t A = Text.find('-', Start);
+    if (A == std::string_view::npos) return std::nullopt;
+    std::size_t B = Text.find('-', A + 1);
+    if (B == std::string_view::npos) return std::nullopt;
+    TDate D;
+    if (!ReadWhole(Text.substr(0, A), D.Year) ||
+        !ReadWhole(Text.substr(A + 1, B - A - 1), D.Month) || !ReadWhole(Text.substr(B + 1), D.Day))
+        return std::nullopt;
+    if (D.Month < 1 || D.Month > 12 || D.Day < 1 || D.Day > DaysInMonth(D.Year, D.Month))
+        return std::nullopt;
+    return D;
+}
+
+TDate Today() {
+    std::time_t Now = std::time(nullptr);
+    std::tm Local{};
+    localtime_r(&Now, &Local);
+    return {Local.tm_year + 1900, Local.tm_mon + 1, Local.tm_mday};
+}
+
+const char* DayKindWords(std::uint8_t Kind) {
+    switch (Kind) {
+    case dkRiseAndSet:
+        return "sunrise and sunset";
+    case dkNoSunrise:
+        return "no sunrise (the Sun is up when the day begins)";
+    case dkNoSunset:
+        return "no sunset (the Sun is still up when the day ends)";
+    case dkSunDownAllDay:
+        return "Sun down all day";
+    default:
+        return "Sun up all day";
+    }
+}
+
+std::string Padded(std::string Text, std::size_t Width) {
+    // Width in characters of the UTF-8 text (continuation bytes do not count).
+    std::size_t Chars = 0;
+    for (unsigned char C : Text)
+        Chars += (C & 0xC0) != 0x80;
+    if (Chars < Width) Text.append(Width - Chars, ' ');
+    return Text;
+}
+
+int RunSun(int ArgCount, const char* const* Args, std::ostream& Out, std::ostream& Err) {
+    std::optional<long double> Lon, Lat, Zone;
+    std::optional<TDate> Date;
+    TOptions Options("sun", Err);
+    bool Failed = false;
+    for (int I = 0; I < ArgCount && !Failed;) {
+        if (IsHelp(Args[I])) {
+            Out << SunHelp;
+            return 0;
+        }
+        if (auto V = Options.Take(ArgCount, Args, I, "--lon", Failed)) {
+            if (!(Lon = ReadNumberOption("sun", "--lon", *V, Err))) return 2;
+        } else if (auto V = Options.Take(ArgCount, Args, I, "--lat", Failed)) {
+            if (!(Lat = ReadNumberOption("sun", "--lat", *V, Err))) return 2;
+        } else if (auto V = Options.Take(ArgCount, Args, I, "--tz", Failed)) {
+            if (!(Zone = ReadNumberOption("sun", "--tz", *V, Err))) return 2;
+        } else if (auto V = Options.Take(ArgCount, Args, I, "--date", Failed)) {
+            if (!(Date = ReadDate(*V))) {
+                Err << "daylark-cli sun: --date needs a date YYYY-MM-DD that exists, not \"" << *V
+                    << "\"\n";
+                return 2;
+            }
+        } else if (!Failed) {
+            Err << "daylark-cli sun: unknown argument \"" << Args[I]
+                << "\" (see daylark-cli sun --help)\n";
+            return 2;
+        }
+    }
+    if (Failed) return 2;
+    if (!Lon || !Lat) {
+        Err << "daylark-cli sun: --lon and --lat are required (see daylark-cli sun --help)\n";
+        return 2;
+    }
+    if (!Date) Date = Today();
+    if (!Zone) Zone = AutoTimeZone(*Lon);
+
+    TCalculationState State;
+    State.Year = Date->Year;
+    State.TimeZone = *Zone;
+    TFloPoint Place{double(*Lon), double(-*Lat)}; // places hold south-positive latitudes
+    TResultTexts Texts;
+    Calculate(State, &Place, std::uint8_t(Date->Month), std::uint8_t(Date->Day), Texts);
+
+    const std::size_t W = 14;
+    Out << Padded("Longitude", W) << Utf8(RealToText(*Lon, ofDisplay)) << " (east positive)\n";
+    Out << Padded("Latitude", W) << Utf8(RealToText(*Lat, ofDisplay)) << " (north positive)\n";
+    char DateText[32];
+    std::snprintf(DateText, sizeof DateText, "%s%04lld-%02d-%02d", Date->Year < 0 ? "-" : "",
+                  std::llabs(Date->Year), Date->Month, Date->Day);
+    Out << Padded("Date", W) << DateText << "\n";
+    Out << Padded("Time zone", W) << Utf8(RealToText(*Zone, ofDisplay))
+        << " (hours to add for UT)\n";
+    Out << Padded("Day", W) << DayKindWords(State.DayKind) << "\n\n";
+    Out << Padded("", W) << Padded("Time", 14) << "Azimuth\n";
+    Out << Padded("Sunrise", W) << Padded(Utf8(Texts.SunriseTime), 14) << Utf8(Texts.SunriseAzimuth)
+        << "\n";
+    Out << Padded("Sunset", W) << Padded(Utf8(Texts.SunsetTime), 14) << Utf8(Texts.SunsetAzimuth)
+        << "\n";
+    Out << Padded("Day Length", W) << Utf8(Texts.DayLength) << "\n";
+    Out << Padded("Night Length", W) << Utf8(Texts.NightLength) << "\n";
+    return 0;
+}
+
+// One line of a batch: fields split at blanks and tabs.
+class TBatch {
+  public:
+    TBatch(bool TextMode, std::ostream& Out, std::ostream& Err)
+        : TextMode(TextMode), Out(Out), Err(Err) {
+        Buffer.reserve(1 << 17);
+    }
+
+    void Line(std::string_view L, std::int64_t Number) {
+        std::string_view F[7];
+        int Count = 0;
+        std::size_t I = 0;
+        while (I < L.size()) {
+            while (I < L.size() && (L[I] == ' ' || L[I] == '\t' || L[I] == '\r'))
+                ++I;
+            if (I == L.size()) break;
+            std::size_t Start = I;
+            while (I < L.size() && L[I] != ' ' && L[I] != '\t' && L[I] != '\r')
+                ++I;
+            if (Count < 7) F[Count] = L.substr(Start, I - Start);
+            ++Count;
+        }
+        if (Count == 0) return;
+        if (Count != 6) {
+            Fail(Number, "expected 6 fields 'year month day longitude latitude timezone', found " +
+                             std::to_string(Count));
+            return;
+        }
+        std::int32_t Year;
+        int Month, Day;
+        long double Lon, Lat, Zone;
+        if (!ReadWhole(F[0], Year))
+            return Fail(Number, "the year \"" + std::string(F[0]) +
+                                    "\" is not a whole number from -2147483648 to 2147483647");
+        if (!ReadWhole(F[1], Month) || Month < 0 || Month > 255)
+            return Fail(Number, "the month \"" + std::string(F[1]) +
+                                    "\" is not a whole number from 0 to 255");
+        if (!ReadWhole(F[2], Day) || Day < 0 || Day > 255)
+            return Fail(Number, "the day \"" + std::string(F[2]) +
+                                    "\" is not a whole number from 0 to 255");
+        if (!ReadExtended(F[3], Lon))
+            return Fail(Number, "the longitude \"" + std::string(F[3]) + "\" is not a number");
+        if (!ReadExtended(F[4], Lat))
+            return Fail(Number, "the latitude \"" + std::string(F[4]) + "\" is not a number");
+        if (!ReadExtended(F[5], Zone))
+            return Fail(Number, "the time zone \"" + std::string(F[5]) + "\" is not a number");
+
+        if (TextMode) {
+            TCalculationState State;
+            State.Year = Year;
+            State.TimeZone = Zone;
+            TFloPoint Place{double(Lon), double(-Lat)};
+            TResultTexts T;
+            Calculate(State, &Place, std::uint8_t(Month), std::uint8_t(Day), T);
+            for (const std::u16string* S : {&T.SunriseTime, &T.SunriseAzimuth, &T.SunsetTime,
+                                            &T.SunsetAzimuth, &T.DayLength, &T.NightLength}) {
+                if (S != &T.SunriseTime) Buffer += '\t';
+                for (char16_t C : *S)
+                    Buffer += char(C); // the English texts are plain ASCII
+            }
+        } else {
+            long double Rise = 0, Set = 0, RiseAz = 0, SetAz = 0;
+            std::uint8_t Kind;
+            SunRiseSet(Year, std::uint8_t(Month), std::uint8_t(Day), Lon, Lat, Zone, Rise, Set,
+                       RiseAz, SetAz, Kind);
+            Buffer += char('0' + Kind);
+            for (long double V : {Rise, Set, RiseAz, SetAz}) {
+                char Number[64];
+                Buffer += ' ';
+                Buffer.append(Number, std::size_t(FormatExtendedG21(V, Number)));
+            }
+        }
+        Buffer += '\n';
+        if (Buffer.size() >= (1 << 16)) Flush();
+    }
+
+    void Flush() {
+        Out.write(Buffer.data(), std::streamsize(Buffer.size()));
+        Buffer.clear();
+    }
+
+    bool AnyFailed = false;
+
+  private:
+    void Fail(std::int64_t Number, const std::string& Why) {
+        Flush(); // keep the order of results and messages when both go to one terminal
+        Err << "daylark-cli batch: line " << Number << ": " << Why << "\n";
+        AnyFailed = true;
+    }
+
+    bool TextMode;
+    std::ostream& Out;
+    std::ostream& Err;
+    std::string Buffer;
+};
+
+int RunBatch(int ArgCount, const char* const* Args, std::istream& In, std::ostream& Out,
+             std::ostream& Err) {
+    bool TextMode = false;
+    for (int I = 0; I < ArgCount; ++I) {
+        std::string_view A = Args[I];
+        if (IsHelp(A)) {
+            Out << BatchHelp;
+            return 0;
+        }
+        if (A == "--text") {
+            TextMode = true;
+            continue;
+        }
+        Err << "daylark-cli batch: unknown argument \"" << A
+            << "\" (see daylark-cli batch --help)\n";
+        return 2;
+    }
+    TDisplaySettings Saved = DisplaySettings;
+    if (TextMode) DisplaySettings = EnglishDisplaySettings();
+
+    TBatch Batch(TextMode, Out, Err);
+    std::vector<char> Chunk(1 << 16);
+    std::string Pending; // a line cut by the end of a chunk
+    std::int64_t Number = 0;
+    while (In) {
+        In.read(Chunk.data(), std::streamsize(Chunk.size()));
+        std::string_view Data(Chunk.data(), std::size_t(In.gcount()));
+        while (!Data.empty()) {
+            std::size_t End = Data.find('\n');
+            if (End == std::string_view::npos) {
+                Pending.append(Data);
+                break;
+            }
+            if (Pending.empty()) {
+                Batch.Line(Data.substr(0, End), ++Number);
+            } else {
+                Pending.append(Data.substr(0, End));
+                Batch.Line(Pending, ++Number);
+                Pending.clear();
+            }
+            Data.remove_prefix(End + 1);
+        }
+    }
+    if (!Pending.empty()) Batch.Line(Pending, ++Number);
+    Batch.Flush();
+    Out.flush();
+    DisplaySettings = Saved;
+    return Batch.AnyFailed ? 1 : 0;
+}
+
+} // namespace
+
+int RunCli(int ArgCount, const char* const* Args, std::istream& In, std::ostream& Out,
+           std::ostream& Err) {
+    if (ArgCount < 1) {
+        Err << ToolHelp;
+        return 2;
+    }
+    std::string_view Command = Args[0];
+    if (IsHelp(Command) || Command == "help") {
+        std::string_view Topic = ArgCount > 1 ? Args[1] : "";
+        if (Topic == "sun")
+            Out << SunHelp;
+        else if (Topic == "batch")
+            Out << BatchHelp;
+        else
+            Out << ToolHelp;
+        return 0;
+    }
+    if (Command == "sun") return RunSun(ArgCount - 1, Args + 1, Out, Err);
+    if (Command == "batch") return RunBatch(ArgCount - 1, Args + 1, In, Out, Err);
+    Err << "daylark-cli: unknown command \"" << Command << "\"\n\n" << ToolHelp;
+    return 2;
+}

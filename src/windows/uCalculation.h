@@ -1,0 +1,45 @@
+#pragma once
+// The calculation pass: the current place, date and time zone in, the shared calculation
+// state and the six result texts of the results window out. The main window runs it after
+// every change of an input; the command-line tool runs it for its text results.
+
+#include "uTypes.h"
+
+#include <cstdint>
+#include <string>
+
+// The program-wide calculation state.
+struct TCalculationState {
+    std::int32_t Year = 0;    // kept apart from the calendar, which holds years 1..9999 only
+    long double TimeZone = 0; // hours to add to the clock time for UT, west positive
+    std::uint8_t DayKind = 0; // the last day kind computed; 0 until the first pass
+    long double RiseTime = 0; // hours after the zone's midnight
+    long double SetTime = 0;
+    long double RiseAzimuth = 0; // degrees from north through east
+    long double SetAzimuth = 0;
+};
+
+// The six fields of the results window; empty where the day kind has no such event.
+struct TResultTexts {
+    std::u16string SunriseTime;    // EditSU
+    std::u16string SunriseAzimuth; // EditAU
+    std::u16string SunsetTime;     // EditSD
+    std::u16string SunsetAzimuth;  // EditAD
+    std::u16string DayLength;      // EditDayLength
+    std::u16string NightLength;    // EditNightLength
+};
+
+// Hours of daylight for a day kind and its event times: the gap between sunrise and sunset,
+// from midnight to the sunset, from the sunrise to midnight, 0 or 24.
+long double DayLengthHours(std::uint8_t DayKind, long double RiseTime, long double SetTime);
+
+// One pass for the date Year (from State), Month and Day at Place (null for an empty place
+// list: nothing is computed, the four values read 0 and the day kind stays). Place holds a
+// south-positive latitude; the solar routine is given its negation. The texts use the
+// display form of the user's regional settings.
+void Calculate(TCalculationState& State, const TFloPoint* Place, std::uint8_t Month,
+               std::uint8_t Day, TResultTexts& Texts);
+
+// The time zone the Autoupdate switch derives from a longitude (degrees east): the whole
+// hours of the zone whose meridian band holds it, west positive.
+long double AutoTimeZone(long double Longitude);
