@@ -1,0 +1,542 @@
+#include "uDb.h"
+
+#include "uCharset.h"
+#include "uMsg.h"
+
+#include <algorithm>
+#include <atomic>
+#include <bit>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <utility>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+// Data blocks go to the file as they are held in memory, while the file is little-endian.
+static_assert(std::endian::native == std::endian::little,
+              "the database file layout assumes a little-endian machine");
+
+namespace {
+
+// The header as written; files may declare from MinHeadSize to MaxHeadSize bytes.
+constexpr std::uint32_t WrittenHeadSize = 32;
+constexpr std::uint32_t MinHeadSize = 12;
+constexpr std::uint32_t MaxHeadSize = 65536;
+// At most this many entries are taken from one file; further records are ignored.
+constexpr std::uint32_t MaxLoadedItems = 256;
+
+const std::u16string UnexpectedEnd = u"Unexpected end of file.";
+
+std::u16string Decimal(std::int64_t N) {
+    const std::string Digits = std::to_string(N);
+    return std::u16string(Digits.begin(), Digits.end());
+}
+
+// Now as days since 30 December 1899 local time, the fraction being the time of day.
+double CurrentDateTime() {
+    // 1 January 1970 on that scale.
+    constexpr double UnixEpochDays = 25569;
+    timespec Now{};
+    ::clock_gettime(CLOCK_REALTIME, &Now);
+    tm Local{};
+    ::localtime_r(&Now.tv_sec, &Local);
+    const double LocalSeconds = double(Now.tv_sec + Local.tm_gmtoff) + Now.tv_nsec / 1e9;
+    return UnixEpochDays + LocalSeconds / 86400;
+}
+
+std::uint32_t GetLE32(const std::uint8_t* P) {
+    return std::uint32_t(P[0]) | std::uint32_t(P[1]) << 8 | std::uint32_t(P[2]) << 16 |
+           std::uint32_t(P[3]) << 24;
+}
+
+std::uint64_t GetLE64(const std::uint8_t* P) {
+    return std::uint64_t(GetLE32(P)) | std::uint64_t(GetLE32(P + 4)) << 32;
+}
+
+void PutLE32(std::string& Out, std::uint32_t V) {
+    for (int i = 0; i < 4; ++i)
+        Out += static_cast<char>(V >> (8 * i));
+}
+
+void PutLE64(std::string& Out, std::uint64_t V) {
+    PutLE32(Out, static_cast<std::uint32_t>(V));
+    PutLE32(Out, static_cast<std::uint32_t>(V >> 32));
+}
+
+// Closes its descriptor when it goes out of scope, unless closed before.
+class TFileHandle {
+  public:
+    explicit TFileHandle(int Fd) : Fd(Fd) {}
+    ~TFileHandle() { Close(); }
+    TFileHandle(const TFileHandle&) = delete;
+    TFileHandle& operator=(const TFileHandle&) = delete;
+    int Get() const { return Fd; }
+    // 0, or the error code of the close.
+    int Close() {
+        const int Result = Fd >= 0 && ::close(Fd) != 0 ? errno : 0;
+        Fd = -1;
+        return Result;
+    }
+
+  private:
+    int Fd;
+};
+
+// Sequential reading that knows how much of the file is left, so that a count read from a
+// damaged file can never make it allocate more than the file holds.
+class TFileReader {
+  public:
+    // Error value of a file that ends before the data it declares.
+    static constexpr int EndOfFile = -1;
+
+    TFileReader(int Fd, std::uint64_t Size) : Fd(Fd), Left(Size) {}
+
+    // Reads exactly Size bytes; false, with Error set, when that fails.
+    bool Read(void* Buffer, std::size_t Size) {
+        if (Size > Left) return Fail(EndOfFile);
+        auto* P = static_cast<std::uint8_t*>(Buffer);
+        while (Size > 0) {
+            const ssize_t N = ::read(Fd, P, Size);
+            if (N < 0 && errno == EINTR) continue;
+            if (N < 0) return Fail(errno);
+            if (N == 0) return Fail(EndOfFile);
+            P += N;
+            Size -= std::size_t(N);
+            Left -= std::uint64_t(N);
+        }
+        return true;
+    }
+
+    bool Skip(std::uint64_t Size) {
+        if (Size > Left) return Fail(EndOfFile);
+        if (Size > 0 && ::lseek(Fd, off_t(Size), SEEK_CUR) < 0) return Fail(errno);
+        Left -= Size;
+        return true;
+    }
+
+    // A name record: the count of UTF-16 code units, then the code units, little-endian.
+    bool ReadName(std::u16string& Name) {
+        std::uint8_t Count[4];
+        if (!Read(Count, sizeof Count)) return false;
+        const std::uint64_t Bytes = 2 * std::uint64_t(GetLE32(Count));
+        if (Bytes > Left) return Fail(EndOfFile);
+        std::vector<std::uint8_t> Units(Bytes);
+        if (!Read(Units.data(), Units.size())) return false;
+        Name.resize(Units.size() / 2);
+        for (std::size_t i = 0; i < Name.size(); ++i)
+            Name[i] = static_cast<char16_t>(Units[2 * i] | Units[2 * i + 1] << 8);
+        return true;
+    }
+
+    int Error = 0;
+
+  private:
+    bool Fail(int Code) {
+        Error = Code;
+        return false;
+    }
+
+    int Fd;
+    std::uint64_t Left;
+};
+
+void ReportReadError(std::u16string FileName, int Error, bool AfterListCleared) {
+    if (!AfterListCleared && Error == TFileReader::EndOfFile)
+        IOErrorMessage(FileName, UnexpectedEnd);
+    else if (!AfterListCleared)
+        IOError(FileName, std::uint32_t(Error));
+    else if (Error == TFileReader::EndOfFile)
+        IOErrorMessageRetry(FileName, UnexpectedEnd);
+    else
+        IOErrorRetry(FileName, std::uint32_t(Error));
+}
+
+TDbHead DecodeHead(const std::uint8_t* Raw, std::uint32_t HeadSize) {
+    TDbHead H;
+    std::copy_n(Raw, H.Id.size(), H.Id.begin());
+    H.Version = GetLE32(Raw + 4);
+    H.HeadSize = HeadSize;
+    H.ItemCount = GetLE32(Raw + 12);
+    H.ItemSize = GetLE32(Raw + 16);
+    H.SaveCount = GetLE32(Raw + 20);
+    H.Modified = std::bit_cast<double>(GetLE64(Raw + 24));
+    return H;
+}
+
+void EncodeHead(std::string& Out, const TDbHead& H) {
+    Out.append(H.Id.data(), H.Id.size());
+    PutLE32(Out, H.Version);
+    PutLE32(Out, H.HeadSize);
+    PutLE32(Out, H.ItemCount);
+    PutLE32(Out, H.ItemSize);
+    PutLE32(Out, H.SaveCount);
+    PutLE64(Out, std::bit_cast<std::uint64_t>(H.Modified));
+}
+
+int WriteAll(int Fd, std::string_view Content) {
+    while (!Content.empty()) {
+        const ssize_t N = ::write(Fd, Content.data(), Content.size());
+        if (N < 0 && errno == EINTR) continue;
+        if (N < 0) return errno;
+        Content.remove_prefix(std::size_t(N));
+    }
+    return 0;
+}
+
+std::string FolderOf(const std::string& Path) {
+    const std::size_t Slash = Path.rfind('/');
+    if (Slash == std::string::npos) return ".";
+    return Slash == 0 ? "/" : Path.substr(0, Slash);
+}
+
+// Makes the rename itself durable; a failure here loses nothing that is not already safe.
+void SyncFolder(const std::string& Folder) {
+    const int Fd = ::open(Folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (Fd < 0) return;
+    ::fsync(Fd);
+    ::close(Fd);
+}
+
+// Puts Content in place of the file Path without ever tearing the old file: everything is
+// written to a new file in the same folder, flushed to the disk, and only then renamed over
+// the old one. A failure at any point leaves the old file as it was. A symbolic link is
+// followed, so that the file it points to is the one replaced. Returns 0 or the error code.
+int ReplaceFile(const std::string& Path, std::string_view Content) {
+    static std::atomic<unsigned> TempCounter{0};
+    std::string Target = Path;
+    if (char* Real = ::realpath(Path.c_str(), nullptr)) {
+        Target = Real;
+        std::free(Real);
+    }
+    struct stat Old {};
+    const bool Exists = ::stat(Target.c_str(), &Old) == 0;
+    if (Exists) {
+        // A file we may not write stays as it is, even though its folder would let us
+        // replace it.
+        const int Probe = ::open(Target.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (Probe < 0) return errno;
+        ::close(Probe);
+    }
+    std::string Temp;
+    int Fd = -1;
+    for (int Attempt = 0; Fd < 0; ++Attempt) {
+        Temp = Target + ".~" + std::to_string(::getpid()) + "-" + std::to_string(TempCounter++);
+        Fd = ::open(Temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (Fd < 0 && (errno != EEXIST || Attempt == 100)) return errno;
+    }
+    TFileHandle File(Fd);
+    int Error = 0;
+    if (Exists && ::fchmod(Fd, Old.st_mode & 07777) != 0) Error = errno;
+    if (Error == 0) Error = WriteAll(Fd, Content);
+    if (Error == 0 && ::fsync(Fd) != 0) Error = errno;
+    if (Error == 0) Error = File.Close();
+    if (Error == 0 && ::rename(Temp.c_str(), Target.c_str()) != 0) Error = errno;
+    if (Error != 0) {
+        File.Close();
+        ::unlink(Temp.c_str());
+        return Error;
+    }
+    SyncFolder(FolderOf(Target));
+    return 0;
+}
+
+} // namespace
+
+void TDb::New(std::uint32_t NewDbDataSize, std::string_view HeadId, std::uint32_t HeadVersion) {
+    assert(HeadId.size() == Id.size());
+    DbItemCount = -1;
+    DbItemSize = NewDbDataSize;
+    SetItems(0);
+    std::copy_n(HeadId.begin(), Id.size(), Id.begin());
+    Head.Id = Id;
+    Version = HeadVersion;
+    Head.Version = HeadVersion;
+    Head.HeadSize = WrittenHeadSize;
+    Head.ItemSize = NewDbDataSize + 4;
+    Head.SaveCount = 0;
+    Head.Modified = 0;
+    IsNew = true;
+}
+
+void TDb::SetItems(int ItemsCount) {
+    assert(ItemsCount >= -1);
+    if (ItemsCount == DbItemCount) return;
+    for (int i = ItemsCount + 1; i <= DbItemCount; ++i)
+        FreeItem(i);
+    const std::size_t OldSize = DbItems.size();
+    DbItems.resize(std::size_t(ItemsCount + 1));
+    for (std::size_t i = OldSize; i < DbItems.size(); ++i)
+        DbItems[i].PData.assign(DbItemSize, 0);
+    DbItemCount = ItemsCount;
+    if (DbItemIndex > std::max(DbItemCount, 0)) DbItemIndex = 0;
+}
+
+void TDb::CopyItem(int Source, int Dest) {
+    if (Source == Dest) return;
+    const TDbItem& S = DbItems[std::size_t(Source)];
+    TDbItem& D = DbItems[std::size_t(Dest)];
+    D.Name = S.Name;
+    std::copy_n(S.PData.begin(), std::min(S.PData.size(), D.PData.size()), D.PData.begin());
+}
+
+void TDb::FreeItem(int Item) {
+    TDbItem& I = DbItems[std::size_t(Item)];
+    I.PData = {};
+    I.Name.clear();
+}
+
+void TDb::SwapDbItems(int Item1, int Item2) {
+    std::swap(DbItems[std::size_t(Item1)], DbItems[std::size_t(Item2)]);
+    if (DbItemIndex == Item1)
+        DbItemIndex = Item2;
+    else if (DbItemIndex == Item2)
+        DbItemIndex = Item1;
+}
+
+void TDb::DbInitPanels() {
+    if (DbPanelIndex) DbPanelIndex->SetText(Decimal(DbItemIndex));
+    if (DbPanelCount) DbPanelCount->SetText(Decimal(DbItemCount));
+}
+
+void TDb::DbInitButtons() {
+    const bool NameTyped = DbComboBoxItems && !DbComboBoxItems->Text().empty();
+    const bool EntryCurrent = DbItemIndex >= 1 && DbItemCount > 0;
+    if (DbButtonAdd) DbButtonAdd->SetEnabled(DbItemIndex == 0 && NameTyped);
+    if (DbButtonRename) DbButtonRename->SetEnabled(EntryCurrent);
+    if (DbButtonDelete) DbButtonDelete->SetEnabled(EntryCurrent);
+}
+
+namespace {
+
+// Detaches the name box's change handler for one scope, so that the box does not report
+// back what this class itself does to it.
+class TDetachedBox {
+  public:
+    TDetachedBox(TDbComboBox& Box, const std::function<void()>& Handler)
+        : Box(Box), Handler(Handler) {
+        Box.SetOnChange(nullptr);
+    }
+    ~TDetachedBox() { Box.SetOnChange(Handler); }
+    TDetachedBox(const TDetachedBox&) = delete;
+    TDetachedBox& operator=(const TDetachedBox&) = delete;
+
+  private:
+    TDbComboBox& Box;
+    const std::function<void()>& Handler;
+};
+
+// Batches the box's list changes for one scope.
+class TBoxUpdate {
+  public:
+    explicit TBoxUpdate(TDbComboBox& Box) : Box(Box) { Box.BeginUpdate(); }
+    ~TBoxUpdate() { Box.EndUpdate(); }
+    TBoxUpdate(const TBoxUpdate&) = delete;
+    TBoxUpdate& operator=(const TBoxUpdate&) = delete;
+
+  private:
+    TDbComboBox& Box;
+};
+
+} // namespace
+
+bool TDb::DbComboBoxItemsChanging() {
+    const int Position = DbComboBoxItems ? DbComboBoxItems->ItemIndex() : -1;
+    const bool Picked = Position >= 0;
+    if (Picked) {
+        assert(Position < DbItemCount);
+        DbItemIndex = Position + 1;
+        CopyItem(DbItemIndex, 0);
+    } else {
+        DbItemIndex = 0;
+    }
+    DbInitPanels();
+    DbInitButtons();
+    return Picked;
+}
+
+void TDb::DbNew() {
+    if (DbComboBoxItems) {
+        TDetachedBox Detached(*DbComboBoxItems, DbComboBoxItemsChange);
+        DbComboBoxItems->SetItemIndex(-1);
+    }
+    if (DbItemIndex > 0) CopyItem(DbItemIndex, 0);
+    DbItemIndex = 0;
+    DbInitPanels();
+    DbInitButtons();
+}
+
+void TDb::DbAdd() {
+    SetItems(DbItemCount + 1);
+    CopyItem(0, DbItemCount);
+    TDbItem& Added = DbItems[std::size_t(DbItemCount)];
+    Added.Name = DbComboBoxItems ? DbComboBoxItems->Text() : std::u16string();
+    DbItemIndex = DbItemCount;
+    if (DbComboBoxItems) {
+        TDetachedBox Detached(*DbComboBoxItems, DbComboBoxItemsChange);
+        TBoxUpdate Update(*DbComboBoxItems);
+        DbComboBoxItems->ItemsAdd(Added.Name);
+    }
+    DbInitButtons();
+    DbInitPanels();
+    MarkChanged();
+}
+
+bool TDb::DbRename() {
+    TDbItem& Current = DbItems[std::size_t(DbItemIndex)];
+    std::u16string NewName = Current.Name;
+    if (!DbGetString || !DbGetString(u"Rename item " + Current.Name, NewName)) return false;
+    Current.Name = NewName;
+    DbInitComboBoxItems();
+    MarkChanged();
+    return true;
+}
+
+bool TDb::DbDelete() {
+    // The Delete button is off while the working item is current; it is never deleted.
+    if (DbItemIndex < 1 || DbItemIndex > DbItemCount) return false;
+    if (Confirmation(u"Delete item?\n" + DbItems[std::size_t(DbItemIndex)].Name,
+                     DlgButtons({mbYes, mbNo})) != mbYes)
+        return false;
+    const int Deleted = DbItemIndex;
+    CopyItem(Deleted, 0);
+    if (DbComboBoxItems) {
+        TDetachedBox Detached(*DbComboBoxItems, DbComboBoxItemsChange);
+        DbComboBoxItems->ItemsDelete(Deleted - 1);
+        DbComboBoxItems->SetItemIndex(-1);
+    }
+    DbItems.erase(DbItems.begin() + Deleted);
+    --DbItemCount;
+    DbItemIndex = 0;
+    DbInitPanels();
+    DbInitButtons();
+    MarkChanged();
+    return true;
+}
+
+void TDb::DbInitComboBoxItems() {
+    if (!DbComboBoxItems) return;
+    TDetachedBox Detached(*DbComboBoxItems, DbComboBoxItemsChange);
+    TBoxUpdate Update(*DbComboBoxItems);
+    DbComboBoxItems->ItemsClear();
+    for (int i = 1; i <= DbItemCount; ++i)
+        DbComboBoxItems->ItemsAdd(DbItems[std::size_t(i)].Name);
+    DbComboBoxItems->SetItemIndex(DbItemIndex - 1);
+}
+
+void TDb::MarkChanged() {
+    if (DbItemsChanged) return;
+    DbItemsChanged = true;
+    if (OnDbItemsChanged) OnDbItemsChanged();
+}
+
+// Up to the point where the list is emptied, a failed load leaves the list as it was and
+// gives false. From then on the old list is gone, whatever could be read stays, and the
+// result is true even when a read error is reported.
+bool TDb::LoadFromFile(const std::u16string& FName) {
+    const int Fd = ::open(TextToUTF8(FName).c_str(), O_RDONLY | O_CLOEXEC);
+    if (Fd < 0) {
+        IOError(FName, std::uint32_t(errno));
+        return false;
+    }
+    TFileHandle File(Fd);
+    struct stat Info {};
+    if (::fstat(Fd, &Info) != 0) {
+        IOError(FName, std::uint32_t(errno));
+        return false;
+    }
+    if (Info.st_size < off_t(MinHeadSize)) {
+        IOErrorMessage(FName, u"Minimum size of file is " + Decimal(MinHeadSize) + u" bytes.");
+        return false;
+    }
+    TFileReader Reader(Fd, std::uint64_t(Info.st_size));
+
+    // Header fields beyond the declared header size count as 0.
+    std::uint8_t Raw[WrittenHeadSize] = {};
+    if (!Reader.Read(Raw, MinHeadSize)) {
+        ReportReadError(FName, Reader.Error, false);
+        return false;
+    }
+    if (!std::equal(Id.begin(), Id.end(), Raw)) {
+        IOErrorMessage(FName, u"Is not Db file.");
+        return false;
+    }
+    const std::uint32_t HeadSize = std::clamp(GetLE32(Raw + 8), MinHeadSize, MaxHeadSize);
+    const std::uint32_t KnownSize = std::min(HeadSize, WrittenHeadSize);
+    if (!Reader.Read(Raw + MinHeadSize, KnownSize - MinHeadSize) ||
+        !Reader.Skip(HeadSize - KnownSize)) {
+        ReportReadError(FName, Reader.Error, false);
+        return false;
+    }
+    const TDbHead FileHead = DecodeHead(Raw, HeadSize);
+    if (FileHead.Version != Version) {
+        File.Close();
+        std::u16string ReportName = FName;
+        IOErrorMessageRetry(ReportName, u"File version " + Decimal(FileHead.Version) + u", \n" +
+                                            u"required version " + Decimal(Version) + u".");
+        return false;
+    }
+
+    SetItems(0);
+    Head = FileHead;
+    IsNew = false;
+    DbItemsChanged = false;
+    FileName = FName;
+    // Of a longer stored block only the part this list holds is kept; the rest of each
+    // record is passed over so that the next record is read from its true start.
+    const std::uint32_t StoredItemSize = Head.ItemSize;
+    Head.ItemSize = std::min(Head.ItemSize, DbItemSize);
+    Head.ItemCount = std::min(Head.ItemCount, MaxLoadedItems);
+    SetItems(int(Head.ItemCount));
+    for (int i = 1; i <= DbItemCount; ++i) {
+        TDbItem& Item = DbItems[std::size_t(i)];
+        if (!Reader.ReadName(Item.Name) || !Reader.Read(Item.PData.data(), Head.ItemSize) ||
+            !Reader.Skip(StoredItemSize - Head.ItemSize)) {
+            ReportReadError(FName, Reader.Error, true);
+            break;
+        }
+    }
+    return true;
+}
+
+// The whole file is written anew through a temporary file (ReplaceFile), so a save that
+// fails midway leaves the old file whole. Such a save is reported with Retry and Ignore,
+// gives false, and changes nothing in the list's state: it stays marked as changed, and its
+// file name, header and save count stay as they were.
+bool TDb::SaveToFile(const std::u16string& FName) {
+    TDbHead Saved = Head;
+    Saved.Id = Id;
+    Saved.Version = Version;
+    Saved.HeadSize = WrittenHeadSize;
+    Saved.ItemCount = std::uint32_t(DbItemCount);
+    Saved.ItemSize = DbItemSize;
+    Saved.SaveCount = Head.SaveCount + 1;
+    Saved.Modified = CurrentDateTime();
+
+    std::string Content;
+    EncodeHead(Content, Saved);
+    for (int i = 1; i <= DbItemCount; ++i) {
+        const TDbItem& Item = DbItems[std::size_t(i)];
+        PutLE32(Content, std::uint32_t(Item.Name.size()));
+        for (char16_t C : Item.Name) {
+            Content += static_cast<char>(C & 0xFF);
+            Content += static_cast<char>(C >> 8);
+        }
+        assert(Item.PData.size() == DbItemSize);
+        Content.append(reinterpret_cast<const char*>(Item.PData.data()), Item.PData.size());
+    }
+
+    if (const int Error = ReplaceFile(TextToUTF8(FName), Content); Error != 0) {
+        std::u16string ReportName = FName;
+        IOErrorRetry(ReportName, std::uint32_t(Error));
+        return false;
+    }
+    FileName = FName;
+    IsNew = false;
+    DbItemsChanged = false;
+    Head = Saved;
+    return true;
+}

@@ -1,0 +1,217 @@
+#include "uMsg.h"
+
+#include "uCharset.h"
+
+#include <cstdio>
+#include <cstring>
+#include <iterator>
+#include <string>
+#include <utility>
+
+namespace {
+
+TMessagePresenter* Presenter = nullptr;
+TMessageLogSink LogSink = nullptr;
+
+// Every caller of the program passes this many seconds of quiet before a dialog closes by
+// itself.
+constexpr std::uint16_t QuietSeconds = 15;
+
+// The system's error texts may be translated by the user's locale; they are truncated to
+// this many characters so that a runaway text cannot flood the dialog.
+constexpr std::size_t MaxSystemTextLength = 260;
+
+std::u16string Decimal(std::uint64_t N) {
+    const std::string Digits = std::to_string(N);
+    return std::u16string(Digits.begin(), Digits.end());
+}
+
+bool IsBlankOrControl(char16_t C) {
+    return C <= u' ' || C == u'\x7F';
+}
+
+void Log(const std::u16string& Text, TMessageLevel Level) {
+    if (LogSink) LogSink(Text, Level);
+}
+
+// Hands one message to the presenter; without one nobody answers (-1).
+int Present(TMessageLevel Level, const std::u16string& Text,
+            const std::vector<std::u16string>& Params, std::vector<std::u16string> Buttons,
+            bool Retry = false) {
+    if (!Presenter) return -1;
+    TMessage Message;
+    Message.MsgType = Level;
+    Message.Retry = Retry;
+    Message.Text = Text;
+    Message.Param = Params;
+    Message.Buttons = std::move(Buttons);
+    Message.TimeLeft = QuietSeconds;
+    return Presenter->Present(Message);
+}
+
+// Offers the buttons of the set in enumeration order and maps the chosen caption back to
+// its button; an unanswered message counts as Cancel, also when Cancel was not offered.
+TDlgBtn PresentButtons(TMessageLevel Level, const std::u16string& Text, TDlgButtons Set) {
+    std::vector<TDlgBtn> Offered;
+    std::vector<std::u16string> Captions;
+    for (int B = mbOK; B <= mbCancel; ++B)
+        if (Set & DlgButtons({TDlgBtn(B)})) {
+            Offered.push_back(TDlgBtn(B));
+            Captions.push_back(DlgBtnCaption(TDlgBtn(B)));
+        }
+    const int Answer = Present(Level, Text, {}, std::move(Captions));
+    return Answer >= 0 && Answer < int(Offered.size()) ? Offered[Answer] : mbCancel;
+}
+
+} // namespace
+
+std::u16string MessageLevelName(TMessageLevel Level) {
+    static const char16_t* const Names[] = {
+        u"Confirmation", u"Debug", u"Information", u"Warning", u"Error", u"Fatal Error", u"None"};
+    return Level < std::size(Names) ? Names[Level] : u"None";
+}
+
+std::u16string DlgBtnCaption(TDlgBtn Button) {
+    static const char16_t* const Captions[] = {
+        u"OK",      u"&Yes",       u"Yes to &All", u"&Retry",     u"&Ignore", u"&Abort",
+        u"&Delete", u"Delete All", u"&No",         u"N&o to All", u"Cancel"};
+    return Captions[Button];
+}
+
+void SetMessagePresenter(TMessagePresenter* NewPresenter) {
+    Presenter = NewPresenter;
+}
+
+TMessagePresenter* GetMessagePresenter() {
+    return Presenter;
+}
+
+void SetMessageLogSink(TMessageLogSink Sink) {
+    LogSink = Sink;
+}
+
+// "%" followed by a number from 1 to the number of parameters becomes that parameter in
+// single quotes; any other "%" sequence stays as written. Parameter values are inserted
+// as they are and never searched for further placeholders.
+std::u16string ReplaceParams(const std::u16string& Text,
+                             const std::vector<std::u16string>& Params) {
+    std::u16string Result;
+    std::size_t i = 0;
+    while (i < Text.size()) {
+        const std::size_t Percent = Text.find(u'%', i);
+        if (Percent == std::u16string::npos) break;
+        std::size_t End = Percent + 1;
+        std::uint64_t Number = 0;
+        while (End < Text.size() && Text[End] >= u'0' && Text[End] <= u'9' &&
+               Number <= Params.size()) {
+            Number = Number * 10 + (Text[End] - u'0');
+            ++End;
+        }
+        const bool Digits =
+            End > Percent + 1 && (End == Text.size() || Text[End] < u'0' || Text[End] > u'9');
+        Result.append(Text, i, Percent - i);
+        if (Digits && Number >= 1 && Number <= Params.size()) {
+            Result += u'\'';
+            Result += Params[Number - 1];
+            Result += u'\'';
+            i = End;
+        } else {
+            Result += u'%';
+            i = Percent + 1;
+        }
+    }
+    Result.append(Text, i);
+    return Result;
+}
+
+std::u16string ErrorCodeToStr(std::uint32_t ErrorCode) {
+    char Buffer[1024];
+    // The GNU strerror_r may return a static text instead of filling the buffer.
+    const char* SystemText = strerror_r(static_cast<int>(ErrorCode), Buffer, sizeof Buffer);
+    std::u16string Text = UTF8ToText(SystemText);
+    if (Text.size() > MaxSystemTextLength) Text.resize(MaxSystemTextLength);
+    std::size_t First = 0;
+    std::size_t Last = Text.size();
+    while (First < Last && IsBlankOrControl(Text[First]))
+        ++First;
+    while (Last > First && IsBlankOrControl(Text[Last - 1]))
+        --Last;
+    return u"Error Code " + Decimal(ErrorCode) + u" - " + Text.substr(First, Last - First);
+}
+
+void ShowMsg(TMessageLevel Level, const std::u16string& Text,
+             const std::vector<std::u16string>& Params) {
+    Log(ReplaceParams(Text, Params), Level);
+    Present(Level, Text, Params, {DlgBtnCaption(mbOK)});
+}
+
+void Information(const std::u16string& Text) {
+    ShowMsg(mlInformation, Text);
+}
+
+void Warning(const std::u16string& Text, const std::vector<std::u16string>& Params) {
+    ShowMsg(mlWarning, Text, Params);
+}
+
+void ErrorMsg(const std::u16string& Text, const std::vector<std::u16string>& Params) {
+    ShowMsg(mlError, Text, Params);
+}
+
+void ErrorMsg(std::uint32_t ErrorCode) {
+    if (ErrorCode != 0) ErrorMsg(ErrorCodeToStr(ErrorCode));
+}
+
+// An unanswered question means Retry: a caller that loops on this must not run without a
+// presenter that answers.
+bool ErrorRetry(const std::u16string& Text) {
+    Log(Text, mlError);
+    return PresentButtons(mlError, Text, DlgButtons({mbRetry, mbIgnore})) != mbIgnore;
+}
+
+TDlgBtn Confirmation(const std::u16string& Text, TDlgButtons Buttons) {
+    return PresentButtons(mlConfirmation, Text, Buttons);
+}
+
+void IOErrorMessage(const std::u16string& FileName, const std::u16string& ErrorText) {
+    Log(ErrorText + u": " + FileName, mlError);
+    Present(mlError, ErrorText + u"\n%1", {FileName}, {DlgBtnCaption(mbOK)});
+}
+
+bool IOErrorMessageRetry(std::u16string& FileName, const std::u16string& ErrorText) {
+    Log(ErrorText + u": " + FileName, mlError);
+    return Present(mlError, ErrorText + u"\n%1", {FileName},
+                   {DlgBtnCaption(mbRetry), DlgBtnCaption(mbIgnore)}, true) == 0;
+}
+
+void IOError(const std::u16string& FileName, std::uint32_t ErrorCode) {
+    IOErrorMessage(FileName, ErrorCodeToStr(ErrorCode));
+}
+
+bool IOErrorRetry(std::u16string& FileName, std::uint32_t ErrorCode) {
+    return IOErrorMessageRetry(FileName, ErrorCodeToStr(ErrorCode));
+}
+
+void Fatal(const std::exception& E, const char* SenderClass) {
+    const std::u16string Message = UTF8ToText(E.what());
+    if (SenderClass)
+        Log(ReplaceParams(Message + u" in class %1", {UTF8ToText(SenderClass)}), mlFatalError);
+    else
+        Log(Message, mlFatalError);
+}
+
+int TConsolePresenter::Present(const TMessage& Message) {
+    const std::string Line = TextToUTF8(MessageLevelName(Message.MsgType) + u": " +
+                                        ReplaceParams(Message.Text, Message.Param));
+    std::fprintf(stderr, "%s\n", Line.c_str());
+    for (std::size_t i = 0; i < Message.Buttons.size(); ++i)
+        if (Message.Buttons[i] == DlgBtnCaption(mbIgnore)) return int(i);
+    return int(Message.Buttons.size()) - 1;
+}
+
+int TRecordingPresenter::Present(const TMessage& Message) {
+    Messages.push_back(Message);
+    if (Answers.empty()) return -1;
+    const int Answer = Answers.front();
+    Answers.erase(Answers.begin());
+    return Answer;
+}
