@@ -10,7 +10,7 @@
 namespace {
 
 using u64 = std::uint64_t;
-using u128 = unsigned __int128;
+__extension__ typedef unsigned __int128 u128; // GCC extension; fine on every 64-bit target we build
 
 constexpr int Precision = 21;
 
