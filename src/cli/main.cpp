@@ -1,4 +1,5 @@
 #include "uCommands.h"
+#include "uMsg.h"
 #include "uOutputFormat.h"
 
 #include <clocale>
@@ -11,5 +12,8 @@ int main(int argc, char** argv) {
     std::setlocale(LC_NUMERIC, "C");
     InitDisplaySettings();
     std::ios::sync_with_stdio(false);
+    // File and system problems are printed and answered without asking: a script never waits.
+    TConsolePresenter Presenter;
+    SetMessagePresenter(&Presenter);
     return RunCli(argc - 1, argv + 1, std::cin, std::cout, std::cerr);
 }
