@@ -34,19 +34,26 @@ void Log(const std::u16string& Text, TMessageLevel Level) {
     if (LogSink) LogSink(Text, Level);
 }
 
-// Hands one message to the presenter; without one nobody answers (-1).
+// The message list and the answer-for-all mode live until the program ends. The list is
+// never destroyed, so that messages raised while other objects are torn down at exit still
+// find it.
+std::vector<TIgnore>& List = *new std::vector<TIgnore>;
+TIgnoreAll IgnoreAllMode = iaNone;
+// The presenter is showing a message; a message raised meanwhile is not shown.
+bool Presenting = false;
+
+class TPresentingScope {
+  public:
+    TPresentingScope() { Presenting = true; }
+    ~TPresentingScope() { Presenting = false; }
+    TPresentingScope(const TPresentingScope&) = delete;
+    TPresentingScope& operator=(const TPresentingScope&) = delete;
+};
+
 int Present(TMessageLevel Level, const std::u16string& Text,
-            const std::vector<std::u16string>& Params, std::vector<std::u16string> Buttons,
+            const std::vector<std::u16string>& Params, const std::vector<std::u16string>& Buttons,
             bool Retry = false) {
-    if (!Presenter) return -1;
-    TMessage Message;
-    Message.MsgType = Level;
-    Message.Retry = Retry;
-    Message.Text = Text;
-    Message.Param = Params;
-    Message.Buttons = std::move(Buttons);
-    Message.TimeLeft = QuietSeconds;
-    return Presenter->Present(Message);
+    return MsgDlgCaptions(Text, Params, QuietSeconds, Buttons, Level, Retry);
 }
 
 // Offers the buttons of the set in enumeration order and maps the chosen caption back to
@@ -59,7 +66,7 @@ TDlgBtn PresentButtons(TMessageLevel Level, const std::u16string& Text, TDlgButt
             Offered.push_back(TDlgBtn(B));
             Captions.push_back(DlgBtnCaption(TDlgBtn(B)));
         }
-    const int Answer = Present(Level, Text, {}, std::move(Captions));
+    const int Answer = Present(Level, Text, {}, Captions);
     return Answer >= 0 && Answer < int(Offered.size()) ? Offered[Answer] : mbCancel;
 }
 
@@ -88,6 +95,65 @@ TMessagePresenter* GetMessagePresenter() {
 
 void SetMessageLogSink(TMessageLogSink Sink) {
     LogSink = Sink;
+}
+
+const std::vector<TIgnore>& MessageList() {
+    return List;
+}
+
+TIgnoreAll IgnoreAll() {
+    return IgnoreAllMode;
+}
+
+int MsgDlgCaptions(const std::u16string& Text, const std::vector<std::u16string>& Params,
+                   std::uint16_t TimeLeft, const std::vector<std::u16string>& Captions,
+                   TMessageLevel MsgType, bool Retry) {
+    if (IgnoreAllMode == iaSame)
+        for (auto It = List.rbegin(); It != List.rend(); ++It)
+            if (It->Ignore != iaNone && It->Retry == Retry && It->MsgType == MsgType &&
+                It->Text == Text)
+                return It->Res;
+    TIgnore Entry;
+    Entry.MsgType = MsgType;
+    Entry.Retry = Retry;
+    Entry.Text = Text;
+    Entry.Param = Params;
+    Entry.Buttons = Captions;
+    Entry.DateTime = Now();
+    Entry.TimeLeft = TimeLeft;
+    List.push_back(std::move(Entry));
+    const std::size_t Index = List.size() - 1;
+    if (IgnoreAllMode == iaAll || Presenting || !Presenter) return -1;
+
+    TMessage Message;
+    Message.MsgType = MsgType;
+    Message.Retry = Retry;
+    Message.Text = Text;
+    Message.Param = Params;
+    Message.Buttons = Captions;
+    Message.TimeLeft = TimeLeft;
+    Message.Index = Index;
+    int Answer;
+    {
+        TPresentingScope Scope;
+        Answer = Presenter->Present(Message);
+    }
+    // A presenter that answers through AnswerMessage has set the entry already; a plain one
+    // returns its answer, which counts when it names one of the captions.
+    if (List[Index].Res < 0 && Answer >= 0 && std::size_t(Answer) < Captions.size())
+        AnswerMessage(Index, Answer, iaNone);
+    return List[Index].Res;
+}
+
+int AnswerMessage(std::size_t Index, int Res, TIgnoreAll ForAll) {
+    TIgnore& Entry = List.at(Index);
+    Entry.Res = Res;
+    Entry.Ignore = ForAll;
+    if (ForAll != iaNone) IgnoreAllMode = ForAll;
+    Entry.TimeLeft = 0;
+    for (std::size_t i = 0; i < List.size(); ++i)
+        if (List[i].Res < 0) return int(i);
+    return -1;
 }
 
 // "%" followed by a number from 1 to the number of parameters becomes that parameter in
@@ -166,6 +232,11 @@ void ErrorMsg(std::uint32_t ErrorCode) {
 bool ErrorRetry(const std::u16string& Text) {
     Log(Text, mlError);
     return PresentButtons(mlError, Text, DlgButtons({mbRetry, mbIgnore})) != mbIgnore;
+}
+
+bool ErrorRetryConfirmed(const std::u16string& Text) {
+    Log(Text, mlError);
+    return PresentButtons(mlError, Text, DlgButtons({mbRetry, mbIgnore})) == mbRetry;
 }
 
 TDlgBtn Confirmation(const std::u16string& Text, TDlgButtons Buttons) {

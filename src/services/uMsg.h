@@ -1,24 +1,17 @@
 #pragma once
 // Errors, warnings and questions for the user. Every routine writes its message to the
-// log and hands it to the process-wide presenter, which shows it and returns the answer.
-// The presenter is replaceable: the command-line tool prints to standard error, tests
-// record, the GUI shows its message dialog.
+// log, keeps it in the message list of the run and hands it to the process-wide presenter,
+// which shows it and returns the answer. The presenter is replaceable: the command-line tool
+// prints to standard error, tests record, the GUI shows its message dialog.
 
+#include "uLogger.h"
+
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <initializer_list>
 #include <string>
 #include <vector>
-
-enum TMessageLevel : std::uint8_t {
-    mlConfirmation,
-    mlDebug,
-    mlInformation,
-    mlWarning,
-    mlError,
-    mlFatalError,
-    mlNone
-};
 
 // Display name of a level: "Confirmation", "Debug", ..., "Fatal Error", "None".
 std::u16string MessageLevelName(TMessageLevel Level);
@@ -41,7 +34,8 @@ enum TDlgBtn : std::uint8_t {
 using TDlgButtons = std::uint32_t;
 constexpr TDlgButtons DlgButtons(std::initializer_list<TDlgBtn> Buttons) {
     TDlgButtons Set = 0;
-    for (TDlgBtn B : Buttons) Set |= TDlgButtons(1) << B;
+    for (TDlgBtn B : Buttons)
+        Set |= TDlgButtons(1) << B;
     return Set;
 }
 
@@ -56,6 +50,26 @@ struct TMessage {
     std::vector<std::u16string> Param;
     std::vector<std::u16string> Buttons;
     std::uint16_t TimeLeft = 15;
+    // Position of the message in the message list. A presenter that lets the user browse
+    // the list answers its entries through AnswerMessage.
+    std::size_t Index = 0;
+};
+
+// The answer-for-all mode of the run: none, answer later identical messages the way the
+// user answered one, or show no message at all.
+enum TIgnoreAll : std::uint8_t { iaNone, iaSame, iaAll };
+
+// One entry of the message list, which keeps every message of the run.
+struct TIgnore {
+    TMessageLevel MsgType = mlNone;
+    bool Retry = false;
+    TIgnoreAll Ignore = iaNone; // the answer-for-all choice made with this message
+    std::u16string Text;
+    std::vector<std::u16string> Param;
+    int Res = -1; // index of the chosen button; -1 while unanswered
+    std::vector<std::u16string> Buttons;
+    TDateTime DateTime = 0;     // when the message was raised
+    std::uint16_t TimeLeft = 0; // seconds of quiet before the dialog closes by itself; 0: never
 };
 
 class TMessagePresenter {
@@ -72,6 +86,24 @@ void SetMessagePresenter(TMessagePresenter* Presenter);
 TMessagePresenter* GetMessagePresenter();
 void SetMessageLogSink(TMessageLogSink Sink);
 
+// Every message raised so far, oldest first; the list lives until the program ends.
+const std::vector<TIgnore>& MessageList();
+TIgnoreAll IgnoreAll();
+
+// The core of every message routine. With the answer-for-all mode iaSame, an identical
+// earlier message answered for all (same Retry, level and text) gives its answer at once
+// and nothing is added. Otherwise the message joins the list and goes to the presenter,
+// unless the mode is iaAll or the presenter is busy with another message; then it stays
+// unanswered. Returns the index of the chosen caption, or -1 when unanswered.
+int MsgDlgCaptions(const std::u16string& Text, const std::vector<std::u16string>& Params,
+                   std::uint16_t TimeLeft, const std::vector<std::u16string>& Captions,
+                   TMessageLevel MsgType, bool Retry);
+
+// The user chose caption Res for the entry at Index. ForAll other than iaNone also becomes
+// the mode of the run. Returns the position of the first entry still unanswered, or -1, so
+// that a browsing presenter knows what to show next.
+int AnswerMessage(std::size_t Index, int Res, TIgnoreAll ForAll);
+
 std::u16string ReplaceParams(const std::u16string& Text, const std::vector<std::u16string>& Params);
 std::u16string ErrorCodeToStr(std::uint32_t ErrorCode);
 
@@ -82,6 +114,9 @@ void Warning(const std::u16string& Text, const std::vector<std::u16string>& Para
 void ErrorMsg(const std::u16string& Text, const std::vector<std::u16string>& Params = {});
 void ErrorMsg(std::uint32_t ErrorCode);
 bool ErrorRetry(const std::u16string& Text);
+// As ErrorRetry, but true only when the user chose Retry: for loops that repeat a system
+// call, which must end when nobody can answer (no presenter, or another message on screen).
+bool ErrorRetryConfirmed(const std::u16string& Text);
 TDlgBtn Confirmation(const std::u16string& Text, TDlgButtons Buttons);
 void IOErrorMessage(const std::u16string& FileName, const std::u16string& ErrorText);
 bool IOErrorMessageRetry(std::u16string& FileName, const std::u16string& ErrorText);
@@ -107,8 +142,7 @@ class TRecordingPresenter : public TMessagePresenter {
 // Installs a presenter for one scope and puts the previous one back.
 class TScopedPresenter {
   public:
-    explicit TScopedPresenter(TMessagePresenter& Presenter)
-        : Previous(GetMessagePresenter()) {
+    explicit TScopedPresenter(TMessagePresenter& Presenter) : Previous(GetMessagePresenter()) {
         SetMessagePresenter(&Presenter);
     }
     ~TScopedPresenter() { SetMessagePresenter(Previous); }

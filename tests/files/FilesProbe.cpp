@@ -1,0 +1,73 @@
+// A small program for tests that need a process of their own: a first and a second start
+// using the folders and the log, and an instance of the single-instance guard.
+//
+//   FilesProbe start            folders and log; prints key=value lines
+//   FilesProbe instance ITEM... the guard; a later start exits with 1, the first prints
+//                               "ready", then "received WORKDIR|ITEM|..." for one
+//                               forwarded command line, and exits
+
+#include "uFiles.h"
+#include "uLog.h"
+#include "uMultiIns.h"
+
+#include <cstdio>
+#include <poll.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+void Print(const char* Key, const std::u16string& Value) {
+    std::printf("%s=%s\n", Key, SystemName(Value).c_str());
+}
+
+int Start() {
+    InitFolders();
+    Print("existed", UserDataExisted ? u"1" : u"0");
+    Print("ini", MainIniFile);
+    Print("log", MainLogFile);
+    Print("temp", TempDir);
+    // What an earlier run left in the log, read back through the file layer.
+    std::u16string Earlier;
+    const bool Found = FileExistsEx(MainLogFile) && ReadStringFromFile(MainLogFile, Earlier) &&
+                       Earlier.find(u"\tI\tProbe run\r\n") != std::u16string::npos;
+    Print("earlier", Found ? u"1" : u"0");
+    StartLog();
+    MainLogAdd(u"Probe run", mlInformation);
+    FreeLog();
+    return 0;
+}
+
+int Instance(const std::vector<std::u16string>& Items) {
+    InitFolders();
+    bool Received = false;
+    const bool First = InitInstance(
+        Items, [&](const std::u16string& WorkDir, const std::vector<std::u16string>& Forwarded) {
+            std::u16string Line = WorkDir;
+            for (const std::u16string& Item : Forwarded)
+                Line += u"|" + Item;
+            std::printf("received %s\n", SystemName(Line).c_str());
+            Received = true;
+        });
+    if (!First) return 1;
+    std::printf("ready\n");
+    std::fflush(stdout);
+    for (int Wait = 0; Wait < 200 && !Received; ++Wait) {
+        pollfd Poll{InstanceHandle(), POLLIN, 0};
+        if (::poll(&Poll, 1, 100) > 0) ReceiveCommandLines();
+    }
+    std::fflush(stdout);
+    DoneInstance();
+    return Received ? 0 : 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::u16string> Items;
+    for (int i = 0; i < argc; ++i)
+        Items.push_back(ProgramName(argv[i]));
+    if (argc >= 2 && Items[1] == u"start") return Start();
+    if (argc >= 2 && Items[1] == u"instance") return Instance(Items);
+    return 3;
+}

@@ -1,0 +1,74 @@
+// A first and a second start of a program using the folders and the log, each in a process
+// of its own.
+
+#include "TestFolders.h"
+#include "TestProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <sstream>
+
+namespace {
+
+const std::string Probe = FILES_PROBE;
+
+std::map<std::string, std::string> RunStart(const std::string& Program) {
+    TChild Child = StartChild(Program, {"start"});
+    std::istringstream Output(ReadChildOutput(Child));
+    EXPECT_EQ(WaitChild(Child), 0);
+    std::map<std::string, std::string> Values;
+    for (std::string Line; std::getline(Output, Line);) {
+        const std::size_t Equal = Line.find('=');
+        if (Equal != std::string::npos) Values[Line.substr(0, Equal)] = Line.substr(Equal + 1);
+    }
+    return Values;
+}
+
+std::size_t Count(const std::string& Text, const std::string& Part) {
+    std::size_t N = 0;
+    for (std::size_t At = Text.find(Part); At != std::string::npos; At = Text.find(Part, At + 1))
+        ++N;
+    return N;
+}
+
+TEST(FirstStart, CreatesUserFolderAndLogThatTheNextStartFinds) {
+    TTestFolders Folders;
+    std::filesystem::remove_all(Folders.Path + "/config");
+    const std::string User = Folders.Path + "/config/Morvex/Daylark/";
+
+    auto First = RunStart(Probe);
+    EXPECT_EQ(First["existed"], "0");
+    EXPECT_EQ(First["ini"], User + "Daylark.ini");
+    EXPECT_EQ(First["log"], User + "Log/Daylark.log");
+    EXPECT_EQ(First["temp"], Folders.Path + "/run/Daylark/");
+    EXPECT_EQ(First["earlier"], "0");
+    const std::string Log = ReadBytes(User + "Log/Daylark.log");
+    EXPECT_EQ(Log.rfind("\xEF\xBB\xBF;Local Date Time\tType\tMessage\r\n", 0), 0u);
+    EXPECT_EQ(Count(Log, "\tI\tStarted Version "), 1u);
+    EXPECT_EQ(Count(Log, "\tI\tProbe run\r\n"), 1u);
+    EXPECT_TRUE(Log.ends_with("\tI\tFinished\r\n"));
+
+    auto Second = RunStart(Probe);
+    EXPECT_EQ(Second["existed"], "1");
+    EXPECT_EQ(Second["earlier"], "1");
+    const std::string Grown = ReadBytes(User + "Log/Daylark.log");
+    EXPECT_EQ(Grown.rfind(Log, 0), 0u);
+    EXPECT_EQ(Count(Grown, ";Local Date Time"), 1u);
+    EXPECT_EQ(Count(Grown, "\tI\tStarted Version "), 2u);
+}
+
+TEST(FirstStart, PortableUseKeepsEverythingBesideTheProgram) {
+    TTestFolders Folders;
+    const std::string Beside = Folders.Path + "/portable/";
+    std::filesystem::create_directory(Beside);
+    std::filesystem::copy_file(Probe, Beside + "probe");
+    WriteBytes(Beside + "Daylark.ini", "");
+
+    auto Values = RunStart(Beside + "probe");
+    EXPECT_EQ(Values["ini"], Beside + "Daylark.ini");
+    EXPECT_EQ(Values["log"], Beside + "Log/Daylark.log");
+    EXPECT_NE(ReadBytes(Beside + "Log/Daylark.log").find("\tProbe run\r\n"), std::string::npos);
+}
+
+} // namespace
