@@ -3,9 +3,18 @@
 // element and an operation that has nothing to work on yields an empty one. Vectors are
 // values: an operation never changes its operands.
 
+#include <cstdint>
 #include <vector>
 
 using TVector = std::vector<long double>;
+
+// The whole part of X wrapped around into the 64-bit two's-complement range (modulo 2^64), the
+// way the functions that work on integers read a number. NaN and the infinities, which have no
+// whole part, give the lowest 64-bit integer, as the processor's own conversion does. Never
+// raises a floating-point flag.
+std::int64_t WrapToInt64(long double X);
+// X rounded to the nearest whole number, halves to even, then wrapped as by WrapToInt64.
+std::int64_t RoundToInt64(long double X);
 
 TVector ScalarVector(long double X);
 // The first element; 0 for an empty vector.
