@@ -1,14 +1,16 @@
 // A small program for tests that need a process of their own: a first and a second start
 // using the folders and the log, and an instance of the single-instance guard.
 //
-//   FilesProbe start            folders and log; prints key=value lines
+//   FilesProbe start            folders, log and configuration; prints key=value lines
 //   FilesProbe instance ITEM... the guard; a later start exits with 1, the first prints
 //                               "ready", then "received WORKDIR|ITEM|..." for one
 //                               forwarded command line, and exits
 
+#include "uConfigFile.h"
 #include "uFiles.h"
 #include "uLog.h"
 #include "uMultiIns.h"
+#include "uStatistics.h"
 
 #include <cstdio>
 #include <poll.h>
@@ -34,6 +36,15 @@ int Start() {
     Print("earlier", Found ? u"1" : u"0");
     StartLog();
     MainLogAdd(u"Probe run", mlInformation);
+    // The configuration with the usage statistics, as the program's start and end use it.
+    CreateMainIni();
+    Print("runs", NumToText(Statistics().RunCount, ofIO));
+    std::u16string Note = u"first";
+    MainIni->RWString(u"Probe", u"Note", Note, false);
+    Print("note", Note);
+    Note = u"written by run " + NumToText(Statistics().RunCount, ofIO);
+    MainIni->RWString(u"Probe", u"Note", Note, true);
+    FreeMainIni();
     FreeLog();
     return 0;
 }

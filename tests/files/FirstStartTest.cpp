@@ -1,5 +1,5 @@
-// A first and a second start of a program using the folders and the log, each in a process
-// of its own.
+// A first and a second start of a program using the folders, the configuration and the log,
+// each in a process of its own.
 
 #include "TestFolders.h"
 #include "TestProcess.h"
@@ -48,6 +48,16 @@ TEST(FirstStart, CreatesUserFolderAndLogThatTheNextStartFinds) {
     EXPECT_EQ(Count(Log, "\tI\tStarted Version "), 1u);
     EXPECT_EQ(Count(Log, "\tI\tProbe run\r\n"), 1u);
     EXPECT_TRUE(Log.ends_with("\tI\tFinished\r\n"));
+    EXPECT_EQ(First["runs"], "1");
+    EXPECT_EQ(First["note"], "first");
+    const std::string Ini = ReadBytes(User + "Daylark.ini");
+    // The statistics are written when they are unregistered, after the probe's note.
+    EXPECT_EQ(Ini.rfind("\xEF\xBB\xBF\r\n[Probe]\r\nNote=written by run 1\r\n\r\n"
+                        "[Statistics]\r\nVersion=",
+                        0),
+              0u)
+        << Ini;
+    EXPECT_NE(Ini.find("\r\nRunCount=1\r\n"), std::string::npos);
 
     auto Second = RunStart(Probe);
     EXPECT_EQ(Second["existed"], "1");
@@ -56,6 +66,9 @@ TEST(FirstStart, CreatesUserFolderAndLogThatTheNextStartFinds) {
     EXPECT_EQ(Grown.rfind(Log, 0), 0u);
     EXPECT_EQ(Count(Grown, ";Local Date Time"), 1u);
     EXPECT_EQ(Count(Grown, "\tI\tStarted Version "), 2u);
+    EXPECT_EQ(Second["runs"], "2");
+    EXPECT_EQ(Second["note"], "written by run 1");
+    EXPECT_NE(ReadBytes(User + "Daylark.ini").find("\r\nRunCount=2\r\n"), std::string::npos);
 }
 
 TEST(FirstStart, PortableUseKeepsEverythingBesideTheProgram) {
@@ -69,6 +82,9 @@ TEST(FirstStart, PortableUseKeepsEverythingBesideTheProgram) {
     EXPECT_EQ(Values["ini"], Beside + "Daylark.ini");
     EXPECT_EQ(Values["log"], Beside + "Log/Daylark.log");
     EXPECT_NE(ReadBytes(Beside + "Log/Daylark.log").find("\tProbe run\r\n"), std::string::npos);
+    EXPECT_EQ(Values["runs"], "1");
+    EXPECT_NE(ReadBytes(Beside + "Daylark.ini").find("\r\n[Statistics]\r\n"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(Folders.Path + "/config/Morvex/Daylark/Daylark.ini"));
 }
 
 } // namespace

@@ -1,17 +1,11 @@
 // A process killed at any moment of a protected rewrite leaves the complete old or the
-// complete new content, never a mixture or a cut file.
+// complete new content, never a mixture or a cut file: for the file layer itself and for the
+// configuration file written through it.
 
+#include "uConfigFile.h"
 #include "uFile.h"
 
-#include "TestFolders.h"
-
-#include <gtest/gtest.h>
-
-#include <chrono>
-#include <csignal>
-#include <random>
-#include <sys/wait.h>
-#include <unistd.h>
+#include "KillDuringRewrite.h"
 
 namespace {
 
@@ -24,64 +18,56 @@ std::string Content(int Generation) {
     return Text;
 }
 
-// Rewrites the file in a child process, line by line through the text window, and kills
-// the child after DelayUs (never when negative). Returns true when the child was killed
-// before it finished.
-bool RewriteInChild(const std::u16string& FileName, const std::string& Text, long DelayUs) {
-    const pid_t Pid = ::fork();
-    if (Pid == 0) {
-        TFile File;
-        File.SetCharset(fcAnsi);
-        if (!File.Open(FileName, fmRewrite)) ::_exit(2);
-        for (std::size_t Start = 0; Start < Text.size();) {
-            const std::size_t End = Text.find('\n', Start) + 1;
-            if (!File.WriteNoConversion(std::string_view(Text).substr(Start, End - Start)))
-                ::_exit(3);
-            Start = End;
-        }
-        ::_exit(File.Close() ? 0 : 4);
-    }
-    if (DelayUs >= 0) {
-        ::usleep(useconds_t(DelayUs));
-        ::kill(Pid, SIGKILL);
-    }
-    int Status = 0;
-    ::waitpid(Pid, &Status, 0);
-    return WIFSIGNALED(Status);
-}
-
 TEST(ProtectedRewrite, KilledAtRandomMomentsLeavesOldOrNew) {
     TTempFolder Folder;
     const std::u16string Name = Folder.Name("World.csv");
     const std::string Path = Folder.Path + "/World.csv";
-
-    std::string Current = Content(0);
-    WriteBytes(Path, Current);
-    // One undisturbed rewrite measures how long a rewrite takes here.
-    const auto Begin = std::chrono::steady_clock::now();
-    ASSERT_FALSE(RewriteInChild(Name, Content(1), -1));
-    const long FullUs = long(std::chrono::duration_cast<std::chrono::microseconds>(
-                                 std::chrono::steady_clock::now() - Begin)
-                                 .count());
-    Current = Content(1);
-    ASSERT_EQ(ReadBytes(Path), Current);
-
-    std::mt19937 Random(20110117);
-    std::uniform_int_distribution<long> Delay(0, FullUs * 5 / 4);
-    int Killed = 0, Replaced = 0;
-    for (int Generation = 2; Generation < 32; ++Generation) {
-        const std::string Next = Content(Generation);
-        Killed += RewriteInChild(Name, Next, Delay(Random));
-        const std::string After = ReadBytes(Path);
-        ASSERT_TRUE(After == Current || After == Next)
-            << "generation " << Generation << ": " << After.size() << " bytes";
-        if (After == Next) {
-            ++Replaced;
-            Current = Next;
+    WriteBytes(Path, Content(0));
+    // Line by line through the text window.
+    const auto Rewrite = [&](int Generation) {
+        const std::string Text = Content(Generation);
+        TFile File;
+        File.SetCharset(fcAnsi);
+        if (!File.Open(Name, fmRewrite)) return false;
+        for (std::size_t Start = 0; Start < Text.size();) {
+            const std::size_t End = Text.find('\n', Start) + 1;
+            if (!File.WriteNoConversion(std::string_view(Text).substr(Start, End - Start)))
+                return false;
+            Start = End;
         }
+        return File.Close();
+    };
+    KillDuringRewrites(Path, Rewrite, Content);
+}
+
+// A configuration of 200 sections of 100 keys, their values telling the generation.
+std::string ConfigText(int Generation) {
+    std::string Text = "\xEF\xBB\xBF";
+    for (int Section = 0; Section < 200; ++Section) {
+        Text += "\r\n[Window" + std::to_string(Section) + "]\r\n";
+        for (int Key = 0; Key < 100; ++Key)
+            Text += "Key" + std::to_string(Key) + "=" + std::to_string(Generation) +
+                    " settings of generation\r\n";
     }
-    EXPECT_GT(Killed, 0);
-    EXPECT_GT(Replaced, 0);
+    return Text;
+}
+
+TEST(ProtectedRewrite, KilledConfigurationSaveLeavesOldOrNew) {
+    TTempFolder Folder;
+    const std::string Path = Folder.Path + "/Daylark.ini";
+    WriteBytes(Path, ConfigText(0));
+    const auto Rewrite = [&](int Generation) {
+        TConfigFile Config(Folder.Name("Daylark.ini"));
+        const std::u16string Value =
+            UTF8ToText(std::to_string(Generation) + " settings of generation");
+        for (int Section = 0; Section < 200; ++Section)
+            for (int Key = 0; Key < 100; ++Key)
+                Config.WriteString(UTF8ToText("Window" + std::to_string(Section)),
+                                   UTF8ToText("Key" + std::to_string(Key)), Value);
+        Config.SaveToFile();
+        return Config.FileSaved();
+    };
+    KillDuringRewrites(Path, Rewrite, ConfigText);
 }
 
 } // namespace

@@ -1,0 +1,199 @@
+#include "uPlaceFiles.h"
+
+#include "uCSVFile.h"
+#include "uFiles.h"
+#include "uInputFormat.h"
+#include "uMsg.h"
+#include "uOutputFormat.h"
+#include "uSorts.h"
+#include "uStrings.h"
+#include "uTypes.h"
+
+#include <cstdio>
+#include <cstring>
+#include <numeric>
+#include <vector>
+
+namespace {
+
+// TDb reads at most this many entries from one binary file.
+constexpr std::int32_t MaxBinaryPlaces = 256;
+
+// Bounds and default of the numbers of a place text file.
+constexpr long double MinCoordinate = -2147483648.0L;
+constexpr long double MaxCoordinate = 2147483647.0L;
+
+long double ReadCoordinate(const std::u16string& Field, TParserMessages& Messages) {
+    long double Value;
+    if (PlainDecimalToReal(Field, Value) && Value >= MinCoordinate && Value <= MaxCoordinate)
+        return Value;
+    return TextToReal(Field, ifIO, &Messages, MinCoordinate, 0, MaxCoordinate);
+}
+
+bool LoadText(TDb& Db, const std::u16string& FileName) {
+    TCSVFile Reader(0);
+    if (!Reader.Open(FileName)) return false;
+    TParserMessages Messages;
+    Db.SetItems(0);
+    while (!Reader.Eof()) {
+        const std::int32_t Before = Reader.LineIndex();
+        const TArrayOfString Fields = Reader.ReadLine();
+        // At the end of the file the reader returns no record; blank and remark lines before
+        // it must not become an entry.
+        if (Reader.LineIndex() == Before || Fields.size() < 3) continue;
+        Db.SetItems(Db.DbItemCount + 1);
+        TDbItem& Item = Db.DbItems[std::size_t(Db.DbItemCount)];
+        Item.Name = Fields[0];
+        TFloPoint& Place = Item.Data<TFloPoint>();
+        Place.X = double(ReadCoordinate(Fields[1], Messages));
+        Place.Y = double(ReadCoordinate(Fields[2], Messages));
+    }
+    Reader.Close();
+    Messages.ShowAndClear(FileName);
+    return true;
+}
+
+// The item count a binary file declares, or -1 when it cannot be read.
+std::int64_t DeclaredItemCount(const std::u16string& FileName) {
+    TFile File;
+    if (!File.Open(FileName, fmReadOnly, ffSequentialScan | ffNoByteOrderMark)) return -1;
+    std::uint8_t Head[16];
+    const bool Read =
+        File.FileSize() >= std::int64_t(sizeof Head) && File.BlockRead(Head, sizeof Head);
+    File.Close(false);
+    if (!Read) return -1;
+    return std::int64_t(Head[12]) | std::int64_t(Head[13]) << 8 | std::int64_t(Head[14]) << 16 |
+           std::int64_t(Head[15]) << 24;
+}
+
+// The text of a coordinate that reads back as the very same value. The file form of the
+// number formatting counts decimals from a fixed smallest step, so a value below about 0.1
+// in magnitude can lose its last bits, and a tiny one becomes 0; for those the decimals are
+// extended until the reader gives the value back. The search stops at the longest text a
+// 64-bit value can need; a value no decimal text reaches (infinite, not a number) keeps the
+// file form.
+std::u16string CoordinateText(double Value) {
+    const auto ReadsBack = [Value](std::u16string_view Text) {
+        long double Read;
+        if (!PlainDecimalToReal(Text, Read)) return false;
+        const double Back = double(Read);
+        return std::memcmp(&Back, &Value, sizeof Value) == 0;
+    };
+    std::u16string Text = RealToText(Value, ofIO);
+    if (ReadsBack(Text)) return Text;
+    char Digits[1200];
+    for (int Decimals = 17; Decimals <= 1080; ++Decimals) {
+        std::snprintf(Digits, sizeof Digits, "%.*f", Decimals, Value);
+        const std::u16string Candidate(Digits, Digits + std::strlen(Digits));
+        if (ReadsBack(Candidate)) return Candidate;
+    }
+    return Text;
+}
+
+// A name as a field. A line starting with "#" is a remark the reader skips, so a name that
+// starts with "#" is quoted as well, or its place would vanish from the list when read back.
+std::u16string NameField(const std::u16string& Name) {
+    if (!Name.starts_with(u'#')) return CSVField(Name);
+    return u'"' + ReplaceAll(Name, u"\"", u"\"\"") + u'"';
+}
+
+} // namespace
+
+bool IsPlaceTextFile(std::u16string_view FileName) {
+    const std::size_t Slash = FileName.rfind(u'/');
+    const std::size_t Dot = FileName.rfind(u'.');
+    if (Dot == FileName.npos || (Slash != FileName.npos && Dot < Slash)) return false;
+    std::u16string Extension(FileName.substr(Dot));
+    for (char16_t& C : Extension)
+        if (C >= u'A' && C <= u'Z') C = char16_t(C - u'A' + u'a');
+    return Extension == u".csv";
+}
+
+std::u16string PlaceListText(const TDb& Db) {
+    std::u16string Text = u"#Place,Longitude,Latitude\r\n";
+    for (int I = 1; I <= Db.DbItemCount; ++I) {
+        const TDbItem& Item = Db.DbItems[std::size_t(I)];
+        const TFloPoint& Place = Item.Data<TFloPoint>();
+        Text += NameField(Item.Name) + u',' + CSVField(CoordinateText(Place.X)) + u',' +
+                CSVField(CoordinateText(Place.Y)) + u"\r\n";
+    }
+    return Text;
+}
+
+bool LoadPlaceList(TDb& Db, const std::u16string& FileName) {
+    if (IsPlaceTextFile(FileName)) return LoadText(Db, FileName);
+    if (!Db.LoadFromFile(FileName)) return false;
+    const std::int64_t Declared = DeclaredItemCount(FileName);
+    if (Declared > Db.DbItemCount)
+        IOErrorMessage(FileName, u"Only the first " + NumToText(Db.DbItemCount, ofIO) + u" of " +
+                                     NumToText(Declared, ofIO) + u" places were read.");
+    return true;
+}
+
+bool SavePlaceList(TDb& Db, const std::u16string& FileName) {
+    if (IsPlaceTextFile(FileName))
+        return WriteStringToFile(FileName, PlaceListText(Db), false, fcUTF8);
+    if (Db.DbItemCount > MaxBinaryPlaces) {
+        IOErrorMessage(FileName, u"A binary place file holds at most " +
+                                     NumToText(MaxBinaryPlaces, ofIO) + u" places, this list has " +
+                                     NumToText(Db.DbItemCount, ofIO) +
+                                     u". Save it as a .csv file.");
+        return false;
+    }
+    return Db.SaveToFile(FileName);
+}
+
+void SortPlaces(TDb& Db, TPlaceSort Sort) {
+    const int Count = std::max(Db.DbItemCount, 0);
+    std::vector<TIndex> Order(std::size_t(Count), 0);
+    std::iota(Order.begin(), Order.end(), 1);
+    if (Sort == psName) {
+        std::vector<std::u16string> Names(std::size_t(Count) + 1);
+        for (int I = 1; I <= Count; ++I)
+            Names[std::size_t(I)] = Db.DbItems[std::size_t(I)].Name;
+        SortStrings(Order, Names, false);
+    } else {
+        std::vector<double> Keys;
+        for (int I = 1; I <= Count; ++I) {
+            const TFloPoint& Place = Db.DbItems[std::size_t(I)].Data<TFloPoint>();
+            Keys.push_back(Sort == psLongitude ? Place.X : Place.Y);
+        }
+        SortDouble(true, false, Order, Keys);
+    }
+    std::vector<TDbItem> Sorted;
+    Sorted.reserve(Db.DbItems.size());
+    Sorted.push_back(std::move(Db.DbItems[0]));
+    int NewIndex = 0;
+    for (int Position = 1; Position <= Count; ++Position) {
+        const TIndex From = Order[std::size_t(Position - 1)];
+        if (From == Db.DbItemIndex) NewIndex = Position;
+        Sorted.push_back(std::move(Db.DbItems[std::size_t(From)]));
+    }
+    Db.DbItems = std::move(Sorted);
+    Db.DbItemIndex = NewIndex;
+    Db.DbInitComboBoxItems();
+    Db.DbInitPanels();
+}
+
+bool PlainDecimalToReal(std::u16string_view Text, long double& Value) {
+    std::size_t I = 0;
+    const bool Negative = !Text.empty() && Text[0] == u'-';
+    if (Negative) ++I;
+    const std::size_t Digits = I;
+    // The same steps as the number reader: the integer part as Int * 10 + Digit, each
+    // decimal added as Digit / Scale with Scale growing tenfold, all in extended precision.
+    long double Int = 0, Scale = 1;
+    for (; I < Text.size() && Text[I] >= u'0' && Text[I] <= u'9'; ++I)
+        Int = Int * 10 + (Text[I] - u'0');
+    if (I == Digits) return false;
+    if (I < Text.size()) {
+        if (Text[I] != u'.' || I + 1 == Text.size()) return false;
+        for (++I; I < Text.size(); ++I) {
+            if (Text[I] < u'0' || Text[I] > u'9') return false;
+            Scale *= 10;
+            Int += (Text[I] - u'0') / Scale;
+        }
+    }
+    Value = Negative ? -Int : Int;
+    return true;
+}
