@@ -7,7 +7,9 @@ packages=(
   build-essential g++ cmake pkg-config
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libnova-dev libmuparser-dev
+  clang libclang-rt-14-dev
   qt6-base-dev
+  libjpeg62-turbo-dev libpng-dev zlib1g-dev libgif-dev libtiff-dev
   xvfb xauth fontconfig fonts-dejavu-core imagemagick
 )
 

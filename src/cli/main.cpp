@@ -1,8 +1,11 @@
 #include "uCommands.h"
+#include "uFiles.h"
 #include "uMsg.h"
 #include "uOutputFormat.h"
+#include "uStrings.h"
 
 #include <clocale>
+#include <filesystem>
 #include <iostream>
 
 int main(int argc, char** argv) {
@@ -12,6 +15,12 @@ int main(int argc, char** argv) {
     std::setlocale(LC_NUMERIC, "C");
     InitDisplaySettings();
     std::ios::sync_with_stdio(false);
+    // Only the program folder is needed, for the sample place list beside the program; the
+    // other folders of InitFolders would create the per-user folder, which a tool for scripts
+    // must not do.
+    std::error_code Ignored;
+    ExeDir = AddBackslash(ProgramName(
+        std::filesystem::read_symlink("/proc/self/exe", Ignored).parent_path().string()));
     // File and system problems are printed and answered without asking: a script never waits.
     TConsolePresenter Presenter;
     SetMessagePresenter(&Presenter);

@@ -3,15 +3,21 @@
 #include "uCalculation.h"
 #include "uCharset.h"
 #include "uExtendedText.h"
+#include "uFiles.h"
+#include "uInputFormat.h"
 #include "uOutputFormat.h"
+#include "uPictureCommand.h"
+#include "uPlaceFiles.h"
 #include "uSunInfo.h"
+#include "uTypes.h"
 
 #include <charconv>
-#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <cwctype>
+#include <filesystem>
 #include <istream>
 #include <optional>
 #include <ostream>
@@ -29,10 +35,15 @@ const char* const ToolHelp =
     "Commands:\n"
     "  sun     sunrise, sunset, day and night length for one place and date\n"
     "  batch   the same for many lines read from standard input\n"
+    "  eval    the value of expressions, as the program's number boxes read them\n"
+    "  places  the places of a place list\n"
+    "  convert a place list from one file format to the other\n"
+    "  picture convert a picture file, optionally scaled\n"
     "  help    this text; 'daylark-cli help COMMAND' or 'COMMAND --help' for a command\n";
 
 const char* const SunHelp =
     "Usage: daylark-cli sun --lon X --lat Y [--date YYYY-MM-DD] [--tz Z]\n"
+    "       daylark-cli sun --place NAME [--list FILE] [--date YYYY-MM-DD] [--tz Z]\n"
     "\n"
     "Prints the sunrise and sunset times and azimuths, the day and night length and what\n"
     "the Sun does on the date, in your regional number format.\n"
@@ -40,10 +51,32 @@ const char* const SunHelp =
     "  --lon X    longitude in degrees, east positive (west negative)\n"
     "  --lat Y    latitude in degrees, NORTH positive (south negative); note that place\n"
     "             lists and the program's latitude box count south as positive\n"
+    "  --place N  the place named N in a place list instead of --lon and --lat: the name\n"
+    "             compared without regard to case, a unique beginning of a name is enough\n"
+    "  --list F   the place list (.csv text or .dlp binary; default: the sample list\n"
+    "             Places/World.csv beside the program)\n"
     "  --date D   the date as YYYY-MM-DD (default: today)\n"
     "  --tz Z     hours to add to the clock time to get Universal Time, west positive:\n"
     "             -1 for a zone one hour ahead of UT (default: the zone of the longitude,\n"
-    "             floor((7.5 - X) / 15), as the program's Autoupdate derives it)\n";
+    "             floor((7.5 - X) / 15), as the program's Autoupdate derives it)\n"
+    "\n"
+    "The numbers are read as the program's boxes read them: each may be an expression\n"
+    "such as 14+25/60 or 50+4/60+50/3600, with \".\" as decimal separator, and must lie\n"
+    "within -1000..1000. See 'daylark-cli help eval'.\n";
+
+const char* const EvalHelp =
+    "Usage: daylark-cli eval EXPRESSION...\n"
+    "\n"
+    "Prints the value of each expression on a line of its own, read as the program reads a\n"
+    "number: \".\" is the decimal separator and \",\" a group separator that is skipped\n"
+    "(1,5 is 15); 14+25/60, 2*PI, sin(PI/2), 0+max(3; 7), 5!, 2^10, $1F, 0x1F, 50% and\n"
+    "1:30 (base 60: 90) are all numbers. Function arguments are separated by \";\", or by\n"
+    "\",\" followed by a space: 0+max(3,7) is 37. A leading word min or max is the bound\n"
+    "itself, as in the program's boxes. Values are written in the file form, which shows\n"
+    "magnitudes from 2^63 on as \"Out of 64-bit range\".\n"
+    "\n"
+    "An expression the program would complain about is not printed: its messages go to\n"
+    "standard error, with line and columns counted from 1, and the exit code is 1.\n";
 
 const char* const BatchHelp =
     "Usage: daylark-cli batch [--text]\n"
@@ -63,6 +96,24 @@ const char* const BatchHelp =
     "\n"
     "Blank lines are skipped. A malformed line is reported on standard error with its line\n"
     "number and writes nothing; the other lines are still processed, and the exit code is 1.\n";
+
+const char* const PlacesHelp =
+    "Usage: daylark-cli places [--list FILE] [--sort name|longitude|latitude]\n"
+    "\n"
+    "Prints the places of a place list, one a line: name, longitude (east positive) and\n"
+    "latitude (NORTH positive), separated by tabs, the numbers with \".\" as decimal separator.\n"
+    "\n"
+    "  --list F   the place list (.csv text or .dlp binary; default: the sample list\n"
+    "             Places/World.csv beside the program)\n"
+    "  --sort K   sorted by name (your locale's collation), longitude (west first) or\n"
+    "             latitude (north first); places with equal keys keep their order\n";
+
+const char* const ConvertHelp =
+    "Usage: daylark-cli convert IN OUT\n"
+    "\n"
+    "Reads the place list IN and writes it as OUT, each in the format of its extension:\n"
+    "\".csv\" (any case) is the text format, anything else the binary place file (.dlp).\n"
+    "A binary file holds at most 256 places. OUT is replaced only when written completely.\n";
 
 std::string Utf8(const std::u16string& Text) {
     return TextToUTF8(Text);
@@ -103,12 +154,17 @@ class TOptions {
     std::ostream& Err;
 };
 
+// A number option is read as the program's boxes read a number: an expression in the file
+// form within -1000..1000, the program's message when it cannot be read.
 std::optional<long double> ReadNumberOption(std::string_view Command, std::string_view Name,
                                             std::string_view Text, std::ostream& Err) {
-    long double V;
-    if (ReadExtended(Text, V) && std::isfinite(V)) return V;
-    Err << "daylark-cli " << Command << ": " << Name << " needs a number, not \"" << Text << "\"\n";
-    return std::nullopt;
+    try {
+        return TextToReal(UTF8ToText(Text), ifIO, nullptr, -1000, 0, 1000);
+    } catch (const EConvertError& E) {
+        Err << "daylark-cli " << Command << ": " << Name << " needs a number, not \"" << Text
+            << "\": " << E.what() << "\n";
+        return std::nullopt;
+    }
 }
 
 // Days of a month in the calendar the solar routine uses for the year: Julian up to 1582,
@@ -178,9 +234,70 @@ std::string Padded(std::string Text, std::size_t Width) {
     return Text;
 }
 
+// A file named on the command line: relative names are taken from the current folder, as
+// a shell user expects (the file layer would take them from the program's folder).
+std::u16string CommandLineFile(std::string_view Name) {
+    std::error_code Ignored;
+    return UTF8ToText(std::filesystem::absolute(std::filesystem::path(Name), Ignored).string());
+}
+
+// Loads the list named by --list, or the sample list beside the program. The file layer
+// prints its own messages; this adds which command gave up.
+bool LoadList(std::string_view Command, std::optional<std::string_view> ListName, TDb& Db,
+              std::ostream& Err) {
+    const std::u16string FileName =
+        ListName ? CommandLineFile(*ListName) : ExeDir + u"Places/World.csv";
+    Db.New(16, "QDlp", 0);
+    if (LoadPlaceList(Db, FileName)) return true;
+    Err << "daylark-cli " << Command << ": cannot read the place list " << Utf8(FileName) << "\n";
+    return false;
+}
+
+// The shortest decimal text that reads back as Value (the C form: the tool runs with the C
+// numeric locale).
+std::string ShortestText(double Value) {
+    char Text[32];
+    for (int Digits = 1; Digits <= 17; ++Digits) {
+        std::snprintf(Text, sizeof Text, "%.*g", Digits, Value);
+        if (std::strtod(Text, nullptr) == Value) break;
+    }
+    return Text;
+}
+
+std::u16string UpperCase(std::u16string_view Text) {
+    std::u16string Upper(Text);
+    for (char16_t& C : Upper)
+        C = char16_t(std::towupper(wint_t(C)));
+    return Upper;
+}
+
+// The entry of the place named Name, compared in upper case by the user's locale: an exact
+// name first (the first of several equal ones), else the one name that begins with it. 0
+// after a message when none or several fit.
+int FindPlace(const TDb& Db, std::string_view Name, std::ostream& Err) {
+    const std::u16string Wanted = UpperCase(UTF8ToText(Name));
+    std::vector<int> Prefixed;
+    for (int I = 1; I <= Db.DbItemCount; ++I) {
+        const std::u16string Upper = UpperCase(Db.DbItems[std::size_t(I)].Name);
+        if (Upper == Wanted) return I;
+        if (Upper.starts_with(Wanted)) Prefixed.push_back(I);
+    }
+    if (Prefixed.size() == 1) return Prefixed[0];
+    if (Prefixed.empty()) {
+        Err << "daylark-cli sun: no place named \"" << Name << "\" in the list\n";
+        return 0;
+    }
+    Err << "daylark-cli sun: \"" << Name << "\" fits " << Prefixed.size() << " places:";
+    for (std::size_t I = 0; I < Prefixed.size() && I < 10; ++I)
+        Err << (I ? ", " : " ") << Utf8(Db.DbItems[std::size_t(Prefixed[I])].Name);
+    Err << (Prefixed.size() > 10 ? ", ...\n" : "\n");
+    return 0;
+}
+
 int RunSun(int ArgCount, const char* const* Args, std::ostream& Out, std::ostream& Err) {
     std::optional<long double> Lon, Lat, Zone;
     std::optional<TDate> Date;
+    std::optional<std::string_view> PlaceName, ListName;
     TOptions Options("sun", Err);
     bool Failed = false;
     for (int I = 0; I < ArgCount && !Failed;) {
@@ -194,6 +311,10 @@ int RunSun(int ArgCount, const char* const* Args, std::ostream& Out, std::ostrea
             if (!(Lat = ReadNumberOption("sun", "--lat", *V, Err))) return 2;
         } else if (auto V = Options.Take(ArgCount, Args, I, "--tz", Failed)) {
             if (!(Zone = ReadNumberOption("sun", "--tz", *V, Err))) return 2;
+        } else if (auto V = Options.Take(ArgCount, Args, I, "--place", Failed)) {
+            PlaceName = V;
+        } else if (auto V = Options.Take(ArgCount, Args, I, "--list", Failed)) {
+            ListName = V;
         } else if (auto V = Options.Take(ArgCount, Args, I, "--date", Failed)) {
             if (!(Date = ReadDate(*V))) {
                 Err << "daylark-cli sun: --date needs a date YYYY-MM-DD that exists, not \"" << *V
@@ -207,6 +328,24 @@ int RunSun(int ArgCount, const char* const* Args, std::ostream& Out, std::ostrea
         }
     }
     if (Failed) return 2;
+    std::u16string Found;
+    if (PlaceName) {
+        if (Lon || Lat) {
+            Err << "daylark-cli sun: --place cannot be combined with --lon or --lat\n";
+            return 2;
+        }
+        TDb Db;
+        if (!LoadList("sun", ListName, Db, Err)) return 1;
+        const int Entry = FindPlace(Db, *PlaceName, Err);
+        if (Entry < 1) return 1;
+        const TDbItem& Item = Db.DbItems[std::size_t(Entry)];
+        Found = Item.Name;
+        Lon = Item.Data<TFloPoint>().X;
+        Lat = -Item.Data<TFloPoint>().Y; // the list holds south-positive latitudes
+    } else if (ListName) {
+        Err << "daylark-cli sun: --list needs --place (see daylark-cli sun --help)\n";
+        return 2;
+    }
     if (!Lon || !Lat) {
         Err << "daylark-cli sun: --lon and --lat are required (see daylark-cli sun --help)\n";
         return 2;
@@ -222,8 +361,16 @@ int RunSun(int ArgCount, const char* const* Args, std::ostream& Out, std::ostrea
     Calculate(State, &Place, std::uint8_t(Date->Month), std::uint8_t(Date->Day), Texts);
 
     const std::size_t W = 14;
-    Out << Padded("Longitude", W) << Utf8(RealToText(*Lon, ofDisplay)) << " (east positive)\n";
-    Out << Padded("Latitude", W) << Utf8(RealToText(*Lat, ofDisplay)) << " (north positive)\n";
+    // A coordinate of a list is a 64-bit value: it is shown by the shortest decimal that
+    // stands for it, not by the extended type's rendering of its binary value.
+    const auto Shown = [&](long double Value) {
+        return Utf8(RealToText(
+            PlaceName ? std::strtold(ShortestText(double(Value)).c_str(), nullptr) : Value,
+            ofDisplay));
+    };
+    if (PlaceName) Out << Padded("Place", W) << Utf8(Found) << "\n";
+    Out << Padded("Longitude", W) << Shown(*Lon) << " (east positive)\n";
+    Out << Padded("Latitude", W) << Shown(*Lat) << " (north positive)\n";
     char DateText[32];
     std::snprintf(DateText, sizeof DateText, "%s%04lld-%02d-%02d", Date->Year < 0 ? "-" : "",
                   std::llabs(Date->Year), Date->Month, Date->Day);
@@ -387,6 +534,103 @@ int RunBatch(int ArgCount, const char* const* Args, std::istream& In, std::ostre
     return Batch.AnyFailed ? 1 : 0;
 }
 
+// Each expression is read with a collector and the widest bounds, so that every complaint
+// of the program is shown rather than only the first.
+int RunEval(int ArgCount, const char* const* Args, std::ostream& Out, std::ostream& Err) {
+    if (ArgCount >= 1 && IsHelp(Args[0])) {
+        Out << EvalHelp;
+        return 0;
+    }
+    if (ArgCount < 1) {
+        Err << "daylark-cli eval: no expression given (see daylark-cli eval --help)\n";
+        return 2;
+    }
+    bool AnyFailed = false;
+    for (int I = 0; I < ArgCount; ++I) {
+        const std::string_view Text = Args[I];
+        TParserMessages Messages;
+        try {
+            const long double Value =
+                TextToReal(UTF8ToText(Text), ifIO, &Messages, -1.1e4932L, 0, 1.1e4932L);
+            if (Messages.Count() == 0) {
+                Out << Utf8(RealToText(Value, ofIO)) << "\n";
+                continue;
+            }
+            for (const TParserMessage& Message : Messages.Messages())
+                Err << "daylark-cli eval: \"" << Text << "\": " << Utf8(MessageLine(Message))
+                    << "\n";
+        } catch (const EConvertError& E) {
+            Err << "daylark-cli eval: \"" << Text << "\": " << E.what() << "\n";
+        }
+        AnyFailed = true;
+    }
+    return AnyFailed ? 1 : 0;
+}
+
+int RunPlaces(int ArgCount, const char* const* Args, std::ostream& Out, std::ostream& Err) {
+    std::optional<std::string_view> ListName;
+    std::optional<TPlaceSort> Sort;
+    TOptions Options("places", Err);
+    bool Failed = false;
+    for (int I = 0; I < ArgCount && !Failed;) {
+        if (IsHelp(Args[I])) {
+            Out << PlacesHelp;
+            return 0;
+        }
+        if (auto V = Options.Take(ArgCount, Args, I, "--list", Failed)) {
+            ListName = V;
+        } else if (auto V = Options.Take(ArgCount, Args, I, "--sort", Failed)) {
+            if (*V == "name")
+                Sort = psName;
+            else if (*V == "longitude")
+                Sort = psLongitude;
+            else if (*V == "latitude")
+                Sort = psLatitude;
+            else {
+                Err << "daylark-cli places: --sort needs name, longitude or latitude, not \"" << *V
+                    << "\"\n";
+                return 2;
+            }
+        } else if (!Failed) {
+            Err << "daylark-cli places: unknown argument \"" << Args[I]
+                << "\" (see daylark-cli places --help)\n";
+            return 2;
+        }
+    }
+    if (Failed) return 2;
+    TDb Db;
+    if (!LoadList("places", ListName, Db, Err)) return 1;
+    if (Sort) SortPlaces(Db, *Sort);
+    Out << "#Place\tLongitude (east)\tLatitude (north)\n";
+    for (int I = 1; I <= Db.DbItemCount; ++I) {
+        const TDbItem& Item = Db.DbItems[std::size_t(I)];
+        const TFloPoint& Place = Item.Data<TFloPoint>();
+        Out << Utf8(Item.Name) << "\t" << ShortestText(Place.X) << "\t" << ShortestText(-Place.Y)
+            << "\n";
+    }
+    return 0;
+}
+
+int RunConvert(int ArgCount, const char* const* Args, std::ostream& Out, std::ostream& Err) {
+    if (ArgCount >= 1 && IsHelp(Args[0])) {
+        Out << ConvertHelp;
+        return 0;
+    }
+    if (ArgCount != 2) {
+        Err << "daylark-cli convert: needs an input and an output file (see daylark-cli convert "
+               "--help)\n";
+        return 2;
+    }
+    TDb Db;
+    if (!LoadList("convert", std::string_view(Args[0]), Db, Err)) return 1;
+    const std::u16string Output = CommandLineFile(Args[1]);
+    if (!SavePlaceList(Db, Output)) {
+        Err << "daylark-cli convert: cannot write " << Utf8(Output) << "\n";
+        return 1;
+    }
+    return 0;
+}
+
 } // namespace
 
 int RunCli(int ArgCount, const char* const* Args, std::istream& In, std::ostream& Out,
@@ -402,12 +646,24 @@ int RunCli(int ArgCount, const char* const* Args, std::istream& In, std::ostream
             Out << SunHelp;
         else if (Topic == "batch")
             Out << BatchHelp;
+        else if (Topic == "eval")
+            Out << EvalHelp;
+        else if (Topic == "places")
+            Out << PlacesHelp;
+        else if (Topic == "convert")
+            Out << ConvertHelp;
+        else if (Topic == "picture")
+            Out << PictureHelp;
         else
             Out << ToolHelp;
         return 0;
     }
     if (Command == "sun") return RunSun(ArgCount - 1, Args + 1, Out, Err);
     if (Command == "batch") return RunBatch(ArgCount - 1, Args + 1, In, Out, Err);
+    if (Command == "eval") return RunEval(ArgCount - 1, Args + 1, Out, Err);
+    if (Command == "places") return RunPlaces(ArgCount - 1, Args + 1, Out, Err);
+    if (Command == "convert") return RunConvert(ArgCount - 1, Args + 1, Out, Err);
+    if (Command == "picture") return RunPicture(ArgCount - 1, Args + 1, Out, Err);
     Err << "daylark-cli: unknown command \"" << Command << "\"\n\n" << ToolHelp;
     return 2;
 }

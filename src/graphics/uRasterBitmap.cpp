@@ -80,6 +80,14 @@ void TRasterBitmap::ReleaseCanvas() {
 }
 
 void TRasterBitmap::SetSize(int NewWidth, int NewHeight, TColor InitialColor) {
+    MakeBlock(NewWidth, NewHeight, InitialColor, true);
+}
+
+void TRasterBitmap::SetSizeForOverwrite(int NewWidth, int NewHeight) {
+    MakeBlock(NewWidth, NewHeight, clNone, false);
+}
+
+void TRasterBitmap::MakeBlock(int NewWidth, int NewHeight, TColor InitialColor, bool Fill) {
     NewWidth = Limit(NewWidth, 0, MaxWidth);
     NewHeight = Limit(NewHeight, 0, MaxHeight);
     if (NewWidth == FWidth && NewHeight == FHeight) return;
@@ -93,11 +101,12 @@ void TRasterBitmap::SetSize(int NewWidth, int NewHeight, TColor InitialColor) {
     if (!Empty()) {
         try {
             std::size_t Size = DataSize();
-            // A fresh block is zeroed even without a colour so that nothing stale shows.
-            void* Block = InitialColor == clNone ? std::calloc(Size, 1) : std::malloc(Size);
+            // A fresh block is zeroed even without a colour so that nothing stale shows,
+            // unless the caller writes every pixel.
+            void* Block = Fill && InitialColor == clNone ? std::calloc(Size, 1) : std::malloc(Size);
             if (!Block) throw std::bad_alloc();
             FBlock.reset(static_cast<std::uint8_t*>(Block));
-            if (InitialColor != clNone)
+            if (Fill && InitialColor != clNone)
                 std::fill_n(reinterpret_cast<std::uint32_t*>(Block), Size / 4,
                             ColorToRGBStack(InitialColor));
         } catch (const std::exception& E) {

@@ -17,6 +17,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
+#include <string_view>
 
 class QColor;
 class QPainter;
@@ -54,6 +56,8 @@ using TInterruptProcedure = std::function<bool(int Progress1024)>;
 class TRasterBitmap {
   public:
     TRasterBitmap();
+    // An empty bitmap, then LoadFromFile(FileName).
+    explicit TRasterBitmap(std::u16string_view FileName);
     ~TRasterBitmap();
     TRasterBitmap(const TRasterBitmap&) = delete;
     TRasterBitmap& operator=(const TRasterBitmap&) = delete;
@@ -61,6 +65,9 @@ class TRasterBitmap {
     // Size and store.
     void Init(TColor InitialColor);
     void SetSize(int NewWidth, int NewHeight, TColor InitialColor);
+    // SetSize for a caller that writes every pixel before the picture is used (a picture
+    // decoder): the new block is not filled. On the current size nothing changes.
+    void SetSizeForOverwrite(int NewWidth, int NewHeight);
     void FreeImage() { SetSize(0, 0, clNone); }
     bool Empty() const { return FWidth < 1 || FHeight < 1; }
     int Width() const { return FWidth; }
@@ -119,6 +126,25 @@ class TRasterBitmap {
     QImage CreateIcon(int Wid, int Hei) const;
     // The platform canvas on the same pixels, upright; inactive while the bitmap is empty.
     QPainter& Canvas();
+
+    // Picture files, chosen by the extension (lower case, without the dot). Loading starts
+    // from an empty bitmap, so a failed load leaves it empty. Problems are reported through
+    // the message routines; a picture a reader cannot take is logged as a fatal error.
+    bool LoadFromFileEx(std::u16string_view FileName);
+    void LoadFromFile(std::u16string_view FileName) { LoadFromFileEx(FileName); }
+    // The fast reader of uncompressed BMP files: 1 loaded, 0 failed with a message, -1 not
+    // handled here (compressed, or a bit depth other than 4, 8, 24 and 32).
+    int ReadBitmapFromFile(std::u16string_view FileName);
+    // Decodes a whole picture file held in memory; raises EInvalidGraphic (uPictureFile.h)
+    // for a picture it cannot take.
+    void ReadFromStream(std::string_view Stream, std::u16string_view Ext);
+    // Encodes by extension and writes the file; true when it was written. Quality is that of
+    // JPEG files: 0 becomes -90, and a value <= 0 means the quality -Quality. A positive
+    // value is the quality the user is asked to confirm; until that question exists it is
+    // taken as it is.
+    bool SaveToFileEx(std::u16string& FileName, int& Quality);
+    // SaveToFileEx with the quality 90, without asking.
+    void SaveToFile(std::u16string_view FileName);
 
     // Lines and points.
     void LineFast(int X1, int Y1, int X2, int Y2, TColor Color, TEffect Effect);
@@ -186,6 +212,8 @@ class TRasterBitmap {
     struct TCanvasState;
 
     void ReleaseCanvas();
+    // The size change of SetSize; Fill false leaves the new block as it comes.
+    void MakeBlock(int NewWidth, int NewHeight, TColor InitialColor, bool Fill);
     // Writes the converted colour S at (X, Y) within the cut window.
     void Pix(int X, int Y, std::uint32_t S, TEffect Effect);
     // Spreads the colour over the four pixels around a real position.

@@ -3,11 +3,13 @@
 
 #include "Effects.h"
 #include "GraphArith.h"
+#include "uFiles.h"
 #include "uRasterBitmap.h"
 
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <emmintrin.h>
 #include <numeric>
 #include <optional>
 #include <thread>
@@ -246,6 +248,104 @@ void ResizeLanes(const TResizePlan& Plan, int J0, int J1, const TInterruptProced
         }
         for (int I = 0; I < NewX; ++I)
             D[I] = Out(Acc[std::size_t(I)]);
+    }
+}
+
+// The commonest map scalings (by a factor between one half and two, the weights of a
+// destination pixel adding up to a power of two no larger than 256) in SSE2, which every
+// x86-64 processor has. Every weighted sum, half the area added, then stays below 2^16, so
+// eight channels (two pixels) are weighed exactly in one 16-bit multiplication and the
+// rounding division is a shift: the result is the same as that of the other forms.
+bool Sse2Fits(const TResizePlan& Plan, const std::optional<TTwoTaps>& Cols,
+              const std::optional<TTwoTaps>& Rows) {
+    return !Plan.Src.Transparent && Cols && Rows && Plan.Src.Width() >= 2 && Plan.Area <= 256 &&
+           std::has_single_bit(Plan.Area);
+}
+
+void ResizeSse2(const TResizePlan& Plan, const TTwoTaps& Cols, const TTwoTaps& Rows, int J0, int J1,
+                const TInterruptProcedure& Interrupt) {
+    const int W = Plan.Src.Width(), NewX = Plan.Dst.Width(), NewY = Plan.Dst.Height();
+    // Each column reads the two pixels at First; a last column with a single tap reads the
+    // pixel before it with weight 0, so that no read passes the row's end.
+    std::vector<int> First(static_cast<std::size_t>(NewX));
+    std::vector<std::int16_t> Weights(8 * static_cast<std::size_t>(NewX)); // w0 x 4, w1 x 4
+    for (std::size_t I = 0; I < std::size_t(NewX); ++I) {
+        std::int16_t W0 = std::int16_t(Cols.W0[I]), W1 = std::int16_t(Cols.W1[I]);
+        First[I] = Cols.First[I];
+        if (First[I] + 1 >= W) {
+            First[I] = W - 2;
+            W1 = W0;
+            W0 = 0;
+        }
+        std::fill_n(Weights.begin() + std::ptrdiff_t(8 * I), 4, W0);
+        std::fill_n(Weights.begin() + std::ptrdiff_t(8 * I + 4), 4, W1);
+    }
+    const __m128i Zero = _mm_setzero_si128();
+    // The horizontal sums of a source row, four 16-bit channels a destination pixel; the two
+    // most recent rows are kept, as consecutive destination rows share at most one.
+    const std::size_t Lanes = 4 * std::size_t(NewX);
+    std::vector<std::uint16_t> Cache[2] = {std::vector<std::uint16_t>(Lanes + 4),
+                                           std::vector<std::uint16_t>(Lanes + 4)};
+    int CachedRow[2] = {-1, -1};
+    auto Sums = [&](int Y) -> const std::uint16_t* {
+        for (int C = 0; C < 2; ++C)
+            if (CachedRow[C] == Y) return Cache[C].data();
+        const int C = CachedRow[0] < CachedRow[1] ? 0 : 1;
+        const auto* Src = reinterpret_cast<const std::uint8_t*>(Plan.Src.GetPixelAddr(0, Y));
+        std::uint16_t* Out = Cache[C].data();
+        auto Pair = [&](std::size_t I) {
+            const __m128i P = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(Src + 4 * First[I]));
+            const __m128i Wt =
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(Weights.data() + 8 * I));
+            return _mm_mullo_epi16(_mm_unpacklo_epi8(P, Zero), Wt);
+        };
+        std::size_t I = 0;
+        for (; I + 1 < std::size_t(NewX); I += 2) {
+            const __m128i A = Pair(I), B = Pair(I + 1);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(Out + 4 * I),
+                             _mm_add_epi16(_mm_unpacklo_epi64(A, B), _mm_unpackhi_epi64(A, B)));
+        }
+        if (I < std::size_t(NewX)) {
+            const __m128i A = Pair(I);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(Out + 4 * I),
+                             _mm_add_epi16(A, _mm_srli_si128(A, 8)));
+        }
+        CachedRow[C] = Y;
+        return Out;
+    };
+    const __m128i Half = _mm_set1_epi16(short(Plan.Area / 2));
+    const __m128i Shift = _mm_cvtsi32_si128(std::countr_zero(Plan.Area));
+    const __m128i ColourBytes = _mm_set1_epi32(int(effects::ColourBytes));
+    for (int J = J0; J < J1; ++J) {
+        if (Interrupt && Interrupt(int(std::int64_t(J) * 1024 / NewY))) break;
+        const std::size_t RJ = std::size_t(J);
+        const std::uint16_t* S0 = Sums(Rows.First[RJ]);
+        const std::uint16_t* S1 = Rows.W1[RJ] ? Sums(Rows.First[RJ] + 1) : S0;
+        const __m128i V0 = _mm_set1_epi16(short(Rows.W0[RJ])),
+                      V1 = _mm_set1_epi16(short(Rows.W1[RJ]));
+        // Two pixels of 16-bit channels: weighed, rounded and divided.
+        auto Two = [&](std::size_t L) {
+            const __m128i A = _mm_loadu_si128(reinterpret_cast<const __m128i*>(S0 + L));
+            const __m128i B = _mm_loadu_si128(reinterpret_cast<const __m128i*>(S1 + L));
+            const __m128i Sum =
+                _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(A, V0), _mm_mullo_epi16(B, V1)), Half);
+            return _mm_srl_epi16(Sum, Shift);
+        };
+        auto* D = reinterpret_cast<std::uint8_t*>(Plan.Dst.GetPixelAddr(0, J));
+        std::size_t I = 0;
+        for (; I + 3 < std::size_t(NewX); I += 4) {
+            const __m128i P =
+                _mm_and_si128(_mm_packus_epi16(Two(4 * I), Two(4 * I + 8)), ColourBytes);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(D + 4 * I), P);
+        }
+        // The last pixels; the row sums have room for a pixel past the end.
+        for (; I < std::size_t(NewX); I += 2) {
+            const __m128i P = _mm_and_si128(_mm_packus_epi16(Two(4 * I), Zero), ColourBytes);
+            if (I + 1 < std::size_t(NewX))
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(D + 4 * I), P);
+            else
+                *reinterpret_cast<std::uint32_t*>(D + 4 * I) = std::uint32_t(_mm_cvtsi128_si32(P));
+        }
     }
 }
 
@@ -509,11 +609,34 @@ void TRasterBitmap::GenerateRGB(TGenFunc Func, const TGenColors& Colors, TEffect
     GenerateRGBEx(0, 0, FWidth - 1, FHeight - 1, Func, Colors, Effect, 0, InterruptProcedure);
 }
 
+namespace {
+
+// The texture of form backgrounds: the first picture "Form" of the graphics folder, loaded
+// on first use; without one it stays empty for the run.
+const TRasterBitmap& FormTexture() {
+    static const TRasterBitmap& Texture = *[] {
+        auto* T = new TRasterBitmap;
+        for (std::u16string_view Ext : {u"png", u"gif", u"jpg", u"jpeg", u"ico"}) {
+            const std::u16string Name = GraphDir + u"Form." + std::u16string(Ext);
+            if (FileExistsEx(Name)) {
+                T->LoadFromFile(Name);
+                break;
+            }
+        }
+        return T;
+    }();
+    return Texture;
+}
+
+} // namespace
+
 void TRasterBitmap::FormBitmap(TColor Color) {
     // Light at the left and top, dark at the right and bottom.
     TColor C = ::ColorToRGB(Color) & 0xFFFFFF;
     TColor Light = LighterColor(C), Dark = DarkerColor(C);
     GenerateRGB(gfFade2x, {Light, Dark, Light, Dark}, ef16, nullptr);
+    const TRasterBitmap& Texture = FormTexture();
+    if (!Texture.Empty()) this->Texture(&Texture, ef04);
 }
 
 void TRasterBitmap::Texture(const TRasterBitmap* BmpS, TEffect Effect) {
@@ -566,8 +689,11 @@ void TRasterBitmap::Resize(int NewX, int NewY, const TRasterBitmap* BmpS,
                            Src->ColorToRGBStack(Src->TransparentColor),
                            std::uint64_t(UnitX * UnitY),
                            std::uint64_t(W) * std::uint64_t(H) / 2};
+    const std::optional<TTwoTaps> Cols = TwoTaps(Plan.Cols), Rows = TwoTaps(Plan.Rows);
     auto Band = [&](int J0, int J1, const TInterruptProcedure& Interrupt) {
-        if (!Src->Transparent && Area * 256 <= LaneMask + 1)
+        if (Sse2Fits(Plan, Cols, Rows))
+            ResizeSse2(Plan, *Cols, *Rows, J0, J1, Interrupt);
+        else if (!Src->Transparent && Area * 256 <= LaneMask + 1)
             ResizeLanes(Plan, J0, J1, Interrupt);
         else if (Area * 256 < (std::uint64_t(1) << 32))
             Src->Transparent ? ResizeChannels<std::uint32_t, true>(Plan, J0, J1, Interrupt)

@@ -3,6 +3,7 @@
 #include "uOutputFormat.h"
 #include "uSunInfo.h"
 
+#include <charconv>
 #include <cmath>
 
 namespace {
@@ -57,4 +58,12 @@ void Calculate(TCalculationState& State, const TFloPoint* Place, std::uint8_t Mo
 
 long double AutoTimeZone(long double Longitude) {
     return std::floor((7.5L - Longitude) / 15);
+}
+
+std::u16string CoordinateText(double Value) {
+    char Digits[32];
+    auto Shortest = std::to_chars(Digits, Digits + sizeof Digits, Value);
+    long double Decimal = Value;
+    std::from_chars(Digits, Shortest.ptr, Decimal);
+    return RealToText(Decimal, ofDisplay);
 }

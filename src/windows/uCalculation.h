@@ -43,3 +43,7 @@ void Calculate(TCalculationState& State, const TFloPoint* Place, std::uint8_t Mo
 // The time zone the Autoupdate switch derives from a longitude (degrees east): the whole
 // hours of the zone whose meridian band holds it, west positive.
 long double AutoTimeZone(long double Longitude);
+
+// A stored 64-bit coordinate as the display form shows it: the shortest decimal that reads
+// back to the same 64-bit value (14.42, not the 19 digits of its exact binary value).
+std::u16string CoordinateText(double Value);

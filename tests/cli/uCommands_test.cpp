@@ -87,7 +87,14 @@ TEST(Cli, BadCommandLinesAreExplained) {
     } Cases[] = {
         {{"sun", "--lat", "50"}, "daylark-cli sun: --lon and --lat are required"},
         {{"sun", "--lon", "abc", "--lat", "50"},
-         "daylark-cli sun: --lon needs a number, not \"abc\""},
+         "daylark-cli sun: --lon needs a number, not \"abc\": [Error] (1, 1..4): Undeclared "
+         "identifier 'abc'\n"},
+        {{"sun", "--lon", "2000", "--lat", "50"},
+         "daylark-cli sun: --lon needs a number, not \"2000\": [Error] (1, 5..5): Value 2000 out "
+         "of range -1000..1000\n"},
+        {{"sun", "--lon", "1", "--lat", "50", "--tz=ln(0)"},
+         "daylark-cli sun: --tz needs a number, not \"ln(0)\": Floating point division by zero\n"},
+        {{"eval"}, "daylark-cli eval: no expression given"},
         {{"sun", "--lon", "1", "--lat"}, "daylark-cli sun: --lat needs a value"},
         {{"sun", "--lon", "1", "--lat", "2", "--date", "2011-02-30"},
          "daylark-cli sun: --date needs a date YYYY-MM-DD that exists, not \"2011-02-30\""},
@@ -100,13 +107,50 @@ TEST(Cli, BadCommandLinesAreExplained) {
         EXPECT_EQ(R.Code, 2);
         EXPECT_EQ(R.Err.rfind(C.Message, 0), 0u) << R.Err;
     }
-    for (std::vector<const char*> Help : std::vector<std::vector<const char*>>{
-             {"--help"}, {"help", "sun"}, {"sun", "--help"}, {"batch", "--help"}}) {
+    for (std::vector<const char*> Help :
+         std::vector<std::vector<const char*>>{{"--help"},
+                                               {"help", "sun"},
+                                               {"sun", "--help"},
+                                               {"batch", "--help"},
+                                               {"help", "eval"},
+                                               {"eval", "--help"}}) {
         TRun R = RunTool(Help);
         EXPECT_EQ(R.Code, 0);
         EXPECT_NE(R.Out.find("Usage: daylark-cli"), std::string::npos);
     }
     EXPECT_NE(RunTool({"sun", "--help"}).Out.find("NORTH positive"), std::string::npos);
+}
+
+TEST(Cli, SunReadsItsNumbersAsTheProgramsBoxes) {
+    TRun R = RunTool(
+        {"sun", "--lon", "14+25/60", "--lat", "50+4.8/60", "--date", "2011-06-21", "--tz", "-1"});
+    ASSERT_EQ(R.Code, 0) << R.Err;
+    EXPECT_EQ(R.Out.rfind("Longitude     14.416666666666666", 0), 0u) << R.Out;
+    EXPECT_NE(R.Out.find("Latitude      50.08 (north positive)\n"), std::string::npos) << R.Out;
+    // The expression reaches the routine as the same number as its decimal text.
+    TRun Plain = RunTool({"sun", "--lon", "14.41666666666666666667", "--lat", "50.08", "--date",
+                          "2011-06-21", "--tz", "-1"});
+    EXPECT_EQ(Lines(R.Out)[6], Lines(Plain.Out)[6]);
+    EXPECT_EQ(RunTool({"sun", "--lon", "14abc", "--lat", "50"}).Code, 0); // as a box reads it
+}
+
+TEST(Cli, EvalPrintsValuesOrTheProgramsMessages) {
+    TRun R = RunTool({"eval", "14+25/60", "2*PI", "0+max(3; 7)", "1,5", "-2^62", "sum(1, 2)"});
+    ASSERT_EQ(R.Code, 0) << R.Err;
+    EXPECT_EQ(R.Out, "14.41666666666666667\n6.283185307179586477\n7\n15\n"
+                     "-4611686018427387904\n3\n");
+    EXPECT_EQ(R.Err, "");
+
+    TRun Bad = RunTool({"eval", "1 +", "6*7", "sqrt(-1)", "abc def"});
+    EXPECT_EQ(Bad.Code, 1);
+    EXPECT_EQ(Bad.Out, "42\n");
+    EXPECT_EQ(Bad.Err, "daylark-cli eval: \"1 +\": [Error] (1, 4..4): Expression expected but '' "
+                       "found\n"
+                       "daylark-cli eval: \"sqrt(-1)\": Invalid floating point operation\n"
+                       "daylark-cli eval: \"abc def\": [Error] (1, 1..4): Undeclared identifier "
+                       "'abc'\n"
+                       "daylark-cli eval: \"abc def\": [Error] (1, 5..8): Undeclared identifier "
+                       "'def'\n");
 }
 
 TEST(Cli, BatchWritesTheRoutinesValuesWith21Digits) {
@@ -147,7 +191,7 @@ TEST(Cli, BatchTextAgreesWithTheRulesWorkedOutIndependently) {
         double Lo = Lon(Rng), La = Lat(Rng);
         double Z = std::floor((7.5 - Lo) / 15) + (I % 4 == 0 ? double(int(Rng() % 17) - 8) : 0);
         char Line[200];
-        std::snprintf(Line, sizeof Line, "%d %d %d %.17Lg %.17Lg %g\n", Y, M, D, (long double)Lo,
+        std::snprintf(Line, sizeof Line, "%d %d %d %.21Lg %.21Lg %g\n", Y, M, D, (long double)Lo,
                       (long double)La, Z);
         Input += Line;
         long double Rise = 0, Set = 0, RiseAz = 0, SetAz = 0;

@@ -236,9 +236,10 @@ TEST(Patterns, ResizeMatchesTheDefinition) {
     struct Case {
         int W, H, NewX, NewY;
         bool Holes;
-    } Cases[] = {{37, 23, 20, 30, false}, {16, 8, 15, 7, false},  {9, 7, 2, 3, false},
-                 {5, 4, 13, 11, false},   {37, 23, 20, 30, true}, {6, 6, 4, 4, true},
-                 {300, 3, 7, 2, false}};
+    } Cases[] = {{37, 23, 20, 30, false}, {16, 8, 15, 7, false},   {9, 7, 2, 3, false},
+                 {5, 4, 13, 11, false},   {37, 23, 20, 30, true},  {6, 6, 4, 4, true},
+                 {300, 3, 7, 2, false},   {32, 16, 30, 15, false}, {2, 2, 3, 3, false},
+                 {8, 4, 4, 2, false},     {4, 4, 7, 5, false}};
     std::uint32_t Seed = 12345;
     for (const Case& C : Cases) {
         TRasterBitmap S, D;
@@ -261,6 +262,11 @@ TEST(Patterns, ResizeMatchesTheDefinition) {
                 Differences += Px(D, X, Y) != Px(R, X, Y);
         EXPECT_EQ(Differences, 0) << C.W << "x" << C.H << " to " << C.NewX << "x" << C.NewY;
     }
+    // The largest sums: white stays white where the weights of a pixel add up to 256.
+    TRasterBitmap S, D;
+    Fill(S, 32, 16, 0xFFFFFFFF);
+    D.Resize(30, 15, &S, nullptr);
+    EXPECT_EQ(CountDifferent(D, 0x00FFFFFF), 0);
 }
 
 TEST(Patterns, ResizeSpecialCases) {

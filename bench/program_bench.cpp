@@ -1,0 +1,197 @@
+// Daylark as a whole, side by side with the least a Qt Widgets program does.
+//
+// Start-up: the time from starting a process until its first window has painted, for the
+// program's own entry sequence (all four windows shown, the map loaded) and for a program
+// that opens one empty window. Both run as child processes of this benchmark (it starts
+// itself in the child's role) on the offscreen platform, and print a marker line from the
+// paint event; the parent times until it reads the marker.
+//
+// Drag step: the refresh after one step of dragging on the map (the place from the pixel,
+// the calculation pass, the coordinate boxes, the map view filled at 1600 x 900, the day bar
+// and the azimuth diagram) against one QPainter::drawImage of the same map area.
+//
+// The benchmark sits beside daylark, so that it finds the program's maps.
+
+#include "BenchRatio.h"
+#include "uCommon.h"
+#include "uFiles.h"
+#include "uImageView.h"
+#include "uMain.h"
+#include "uMap.h"
+#include "uResults.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QImage>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QWidget>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr const char* Marker = "painted";
+constexpr int ViewWidth = 1600, ViewHeight = 900;
+std::string SelfPath;
+
+// Prints the marker once, when the watched window has painted.
+class TPaintWatch : public QObject {
+  public:
+    bool eventFilter(QObject* Watched, QEvent* Event) override {
+        if (Event->type() == QEvent::Paint) {
+            std::printf("%s\n", Marker);
+            std::fflush(stdout);
+            Watched->removeEventFilter(this);
+            QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+        }
+        return false;
+    }
+};
+
+int RunDaylarkChild(int Argc, char** Argv) {
+    QApplication App(Argc, Argv);
+    QApplication::setApplicationName(QStringLiteral("Daylark"));
+    const std::vector<std::u16string> CommandLine = {u"daylark"};
+    if (!CommonStart(0, CommandLine)) return 1;
+    auto* Main = new TfMain;
+    CommonAfterCreate(Main, CommandLine);
+    TPaintWatch Watch;
+    Main->installEventFilter(&Watch);
+    Main->show();
+    QApplication::exec();
+    CommonFree([Main] { delete Main; });
+    return 0;
+}
+
+int RunMinimalChild(int Argc, char** Argv) {
+    QApplication App(Argc, Argv);
+    QWidget Window;
+    TPaintWatch Watch;
+    Window.installEventFilter(&Watch);
+    Window.resize(400, 300);
+    Window.show();
+    return QApplication::exec();
+}
+
+// Starts this program in a child's role and returns the seconds until it printed the marker.
+double TimeChild(const char* Role, const QTemporaryDir& Home) {
+    int Pipe[2];
+    if (pipe(Pipe) != 0) return 0;
+    auto Start = std::chrono::steady_clock::now();
+    pid_t Pid = fork();
+    if (Pid == 0) {
+        dup2(Pipe[1], 1);
+        close(Pipe[0]);
+        close(Pipe[1]);
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        setenv("XDG_CONFIG_HOME", Home.filePath("config").toLocal8Bit().constData(), 1);
+        setenv("XDG_RUNTIME_DIR", Home.filePath("runtime").toLocal8Bit().constData(), 1);
+        execl(SelfPath.c_str(), SelfPath.c_str(), Role, static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(Pipe[1]);
+    std::string Output;
+    char Buffer[256];
+    double Seconds = 0;
+    while (ssize_t N = read(Pipe[0], Buffer, sizeof Buffer)) {
+        if (N < 0) break;
+        Output.append(Buffer, std::size_t(N));
+        if (Output.find(Marker) != std::string::npos) {
+            Seconds =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
+            break;
+        }
+    }
+    close(Pipe[0]);
+    int Status = 0;
+    waitpid(Pid, &Status, 0);
+    return Seconds;
+}
+
+void StartUp(benchmark::State& State, const char* Role) {
+    QTemporaryDir Home;
+    QDir().mkpath(Home.filePath("runtime"));
+    QFile::setPermissions(Home.filePath("runtime"),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    for (auto _ : State) {
+        double Seconds = TimeChild(Role, Home);
+        if (Seconds <= 0) State.SkipWithError("the child printed no marker");
+        State.SetIterationTime(Seconds);
+    }
+}
+
+void BM_StartUpDaylark(benchmark::State& State) {
+    StartUp(State, "--daylark-child");
+}
+void BM_StartUpMinimalQt(benchmark::State& State) {
+    StartUp(State, "--minimal-child");
+}
+BENCHMARK(BM_StartUpDaylark)->UseManualTime()->Iterations(8)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartUpMinimalQt)->UseManualTime()->Iterations(8)->Unit(benchmark::kMillisecond);
+
+// The program's windows, made once in this process.
+TfMain& Program() {
+    static TfMain* Main = [] {
+        InitFolders();
+        auto* M = new TfMain;
+        M->show();
+        M->fMap->Image->resize(ViewWidth, ViewHeight);
+        return M;
+    }();
+    return *Main;
+}
+
+void BM_DragStep(benchmark::State& State) {
+    TfMain& Main = Program();
+    TImageView& View = *Main.fMap->Image;
+    int Step = 0;
+    for (auto _ : State) {
+        // The pointer moves back and forth over the map, one pixel per step.
+        Main.PixToPos({700 + (Step++ & 63), 300});
+        Main.Calculate();
+        Main.DrawEdits();
+        View.FillBitmap();
+        Main.fResults->ImageDay->FillBitmap();
+        Main.fResults->ImageAzimuth->FillBitmap();
+        benchmark::DoNotOptimize(View.Bitmap().Data());
+    }
+}
+BENCHMARK(BM_DragStep)->Unit(benchmark::kMicrosecond);
+
+void BM_DrawImageOfTheMapArea(benchmark::State& State) {
+    TfMain& Main = Program();
+    QImage Map;
+    Main.MapBitmap->ToBitmap(Map);
+    QImage Target(ViewWidth, ViewHeight, QImage::Format_RGB32);
+    for (auto _ : State) {
+        QPainter P(&Target);
+        P.drawImage(QPoint(0, 0), Map, QRect(0, 0, ViewWidth, ViewHeight));
+        P.end();
+        benchmark::DoNotOptimize(Target.constBits());
+    }
+}
+BENCHMARK(BM_DrawImageOfTheMapArea)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int Argc, char** Argv) {
+    SelfPath = QFile::decodeName(Argv[0]).toStdString();
+    if (char Resolved[4096]; realpath(Argv[0], Resolved)) SelfPath = Resolved;
+    if (Argc > 1 && std::strcmp(Argv[1], "--daylark-child") == 0) return RunDaylarkChild(1, Argv);
+    if (Argc > 1 && std::strcmp(Argv[1], "--minimal-child") == 0) return RunMinimalChild(1, Argv);
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QTemporaryDir Home;
+    setenv("XDG_CONFIG_HOME", Home.filePath("config").toLocal8Bit().constData(), 1);
+    QApplication App(Argc, Argv);
+    return RunWithRatios(Argc, Argv,
+                         {{"BM_StartUpDaylark/iterations:8/manual_time",
+                           "BM_StartUpMinimalQt/iterations:8/manual_time"},
+                          {"BM_DragStep", "BM_DrawImageOfTheMapArea"}});
+}

@@ -1,0 +1,193 @@
+#include "uBaseForm.h"
+
+#include "uFiles.h"
+#include "uFlatButton.h"
+#include "uProjectInfo.h"
+
+#include <QApplication>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QScreen>
+#include <QShowEvent>
+
+namespace {
+
+QPointer<QWidget> TheMainForm;
+
+QRect WorkArea(const QWidget* Form) {
+    QScreen* Screen = QGuiApplication::screenAt(Form->frameGeometry().center());
+    if (!Screen) Screen = Form->screen();
+    return Screen ? Screen->availableGeometry() : QRect();
+}
+
+} // namespace
+
+QWidget* MainForm() {
+    return TheMainForm;
+}
+
+void SetMainForm(QWidget* Form) {
+    TheMainForm = Form;
+}
+
+QWidget* ActiveForm() {
+    if (QWidget* Active = QApplication::activeWindow()) return Active;
+    return TheMainForm;
+}
+
+bool FormVisible(const QWidget* Form) {
+    return Form && Form->isVisible();
+}
+
+void BringFormToFront(QWidget* Form) {
+    if (!Form) return;
+    if (!Form->isVisible()) {
+        Form->show();
+        return;
+    }
+    Form->raise();
+    Form->activateWindow();
+}
+
+TBaseForm::TBaseForm(QWidget* Owner, const QString& Name) : QDialog(Owner) {
+    setObjectName(Name);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    QFont Font("sans-serif");
+    Font.setPixelSize(11);
+    setFont(Font);
+    FLastColor = FColor;
+    // The window icon: the name without its leading "f", the program's own for the main window.
+    std::u16string IconName = Name.toStdU16String();
+    if (!IconName.empty() && IconName.front() == u'f') IconName.erase(0, 1);
+    if (IconName == u"Main") IconName = ProjectInfo(piInternalName);
+    const std::u16string IconFile = GraphDir + IconName + u".ico";
+    if (!IconName.empty() && !GraphDir.empty() && FileExistsEx(IconFile))
+        setWindowIcon(QIcon(QString::fromStdU16String(IconFile)));
+}
+
+void TBaseForm::SetCaption(const QString& Value) {
+    if (Value != windowTitle()) setWindowTitle(Value);
+}
+
+void TBaseForm::SetColor(TColor Value) {
+    if (Value == FColor) return;
+    FColor = Value;
+    update();
+}
+
+void TBaseForm::SetBackground(TBackground Value) {
+    if (Value == FBackground) return;
+    FBackground = Value;
+    UpdateBackBitmap(true);
+    update();
+}
+
+void TBaseForm::SetOnRWOptions(TRWOptionsEvent Handler) {
+    FOnRWOptions = std::move(Handler);
+    if (FOnRWOptions) FOnRWOptions(this, false);
+}
+
+void TBaseForm::UpdateBackBitmap(bool Force) {
+    if (FBackground == baNone || FBackground == baOpenGL) {
+        FBitmapB.FreeImage();
+        return;
+    }
+    const QSize Client = size();
+    if (!Force && FBitmapB.Width() == Client.width() && FBitmapB.Height() == Client.height() &&
+        FColor == FLastColor)
+        return;
+    FBitmapB.FreeImage();
+    FBitmapB.SetSize(Client.width(), Client.height(), FColor);
+    FBitmapB.ChangeRB = FBackground == baOpenGLBitmap;
+    FLastColor = FColor;
+    if (!FBitmapB.Empty()) FBitmapB.Canvas().setFont(font());
+    if (!FBitmapB.Empty() && FBackground == baGradient) FBitmapB.FormBitmap(FColor);
+}
+
+QPoint TBaseForm::CenterPoint() const {
+    QWidget* Active = ActiveForm();
+    if (Active && Active != this) {
+        const QRect A = Active->geometry();
+        return {A.left() + (A.width() - width()) / 2, A.top() + (A.height() - height()) / 2};
+    }
+    const QRect Area = WorkArea(this);
+    return {Area.left() + (Area.width() - width()) / 2,
+            Area.top() + (Area.height() - height()) / 2};
+}
+
+void TBaseForm::Center() {
+    move(CenterPoint());
+}
+
+void TBaseForm::AlignControlRight(QWidget* Control) const {
+    Control->resize(width() - Control->x() - 8, Control->height());
+}
+
+void TBaseForm::AlignControlBottom(QWidget* Control, bool KeepSize) const {
+    if (KeepSize)
+        Control->move(Control->x(), height() - Control->height() - 8);
+    else
+        Control->resize(Control->width(), height() - Control->y() - 8);
+}
+
+void TBaseForm::KeepOnMonitor() {
+    const QRect Area = WorkArea(this);
+    if (Area.isEmpty()) return;
+    QRect G = geometry();
+    int Left = G.left(), Top = G.top();
+    if (Left + G.width() > Area.right() + 1) Left = Area.right() + 1 - G.width();
+    if (Top + G.height() > Area.bottom() + 1) Top = Area.bottom() + 1 - G.height();
+    if (Left < Area.left()) Left = Area.left();
+    if (Top < Area.top()) Top = Area.top();
+    if (Left != G.left() || Top != G.top()) move(Left, Top);
+}
+
+void TBaseForm::paintEvent(QPaintEvent*) {
+    QPainter Painter(this);
+    if (FBackground == baUser && OnPaint) {
+        UpdateBackBitmap(false);
+        if (!FBitmapB.Empty()) OnPaint(this, FBitmapB.Canvas());
+    }
+    if (FBackground != baNone && FBackground != baOpenGL && FBackground != baOpenGLBitmap) {
+        UpdateBackBitmap(false);
+        FBitmapB.DrawToDC(Painter, 0, 0);
+    } else {
+        Painter.fillRect(rect(), ToQColor(FColor));
+    }
+    if (FBackground != baUser && OnPaint) OnPaint(this, Painter);
+}
+
+void TBaseForm::resizeEvent(QResizeEvent* Event) {
+    if (isVisible() && !size().isEmpty()) {
+        UpdateBackBitmap(false);
+        update();
+    }
+    QDialog::resizeEvent(Event);
+}
+
+void TBaseForm::showEvent(QShowEvent* Event) {
+    if (!Event->spontaneous()) {
+        KeepOnMonitor();
+        UpdateBackBitmap(false);
+    }
+    QDialog::showEvent(Event);
+}
+
+void TBaseForm::changeEvent(QEvent* Event) {
+    if (Event->type() == QEvent::PaletteChange && FBackground != baUser &&
+        FBackground != baOpenGLBitmap)
+        UpdateBackBitmap(true);
+    QDialog::changeEvent(Event);
+}
+
+void TBaseForm::keyPressEvent(QKeyEvent* Event) {
+    if (Event->key() == Qt::Key_Escape && Event->modifiers() == Qt::NoModifier)
+        for (TFlatButton* Button : findChildren<TFlatButton*>())
+            if (Button->Cancel() && Button->isVisible() && Button->isEnabled()) {
+                Button->click();
+                return;
+            }
+    QDialog::keyPressEvent(Event);
+}

@@ -1,0 +1,52 @@
+#include "uSavePicture.h"
+
+#include "uFiles.h"
+#include "uGetInt.h"
+#include "uPictureFile.h"
+
+#include <QFileDialog>
+#include <QStringList>
+
+QString PictureSaveFilter() {
+    std::vector<std::u16string> Extensions, Descriptions;
+    for (const TPictureType& T : PictureTypes) {
+        Extensions.emplace_back(T.Extension);
+        Descriptions.emplace_back(T.Description);
+    }
+    // The filter text pairs "Description (*.a;*.b)" with "*.a;*.b"; the toolkit reads the
+    // patterns from the last parentheses of one text, separated by blanks.
+    const QStringList Parts =
+        QString::fromStdU16String(MakeFilters(Extensions, Descriptions)).split('|');
+    QStringList Filters;
+    for (qsizetype I = 0; I + 1 < Parts.size(); I += 2) {
+        QString Description = Parts[I];
+        const QString Patterns = Parts[I + 1];
+        const QString Listed = " (" + Patterns + ")";
+        if (Description.endsWith(Listed)) Description.chop(Listed.size());
+        Filters << Description + " (" + QString(Patterns).replace(';', ' ') + ")";
+    }
+    return Filters.join(";;");
+}
+
+bool SaveToFileDialog(TRasterBitmap& Bitmap, std::u16string& FileName) {
+    QFileDialog Dialog(nullptr, QString(), QString::fromStdU16String(FileName),
+                       PictureSaveFilter());
+    Dialog.setObjectName("SavePictureDialog");
+    Dialog.setAcceptMode(QFileDialog::AcceptSave);
+    Dialog.setFileMode(QFileDialog::AnyFile);
+    // The overwrite question stays on; the toolkit's dialog has no read-only box.
+    Dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
+    if (Dialog.exec() != QDialog::Accepted || Dialog.selectedFiles().isEmpty()) return false;
+    FileName = Dialog.selectedFiles().first().toStdU16String();
+    int Quality = 90;
+    return Bitmap.SaveToFileEx(FileName, Quality);
+}
+
+void InstallJpegQualityQuestion() {
+    AskJpegQuality = [](int& Quality) {
+        std::int32_t Value = Quality;
+        if (!GetNumber(u"JPEG Quality", Value, 1, 90, 100)) return false;
+        Quality = Value;
+        return true;
+    };
+}

@@ -1,0 +1,24 @@
+// The entry sequence of Daylark: the application object titled "Daylark", the start hook,
+// the main window, the after-create hook, the message loop, the free hook.
+
+#include "uCommon.h"
+#include "uMain.h"
+
+#include <QApplication>
+
+int main(int Argc, char** Argv) {
+    QApplication App(Argc, Argv);
+    QApplication::setApplicationName(QStringLiteral("Daylark"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Daylark"));
+    const std::vector<std::u16string> CommandLine = CommandLineItems(Argc, Argv);
+    if (!CommonStart(0, CommandLine)) return 1;
+    auto* Main = new TfMain;
+    CommonAfterCreate(Main, CommandLine);
+    if (StartMinimized())
+        Main->showMinimized();
+    else
+        Main->show();
+    QApplication::exec();
+    CommonFree([Main] { delete Main; });
+    return 0;
+}

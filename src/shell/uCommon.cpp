@@ -1,0 +1,227 @@
+#include "uCommon.h"
+
+#include "uConfigFile.h"
+#include "uFiles.h"
+#include "uLog.h"
+#include "uMsg.h"
+#include "uMultiIns.h"
+#include "uParams.h"
+#include "uProjectInfo.h"
+#include "uStatistics.h"
+
+#include <QAbstractButton>
+#include <QActionGroup>
+#include <QApplication>
+#include <QDesktopServices>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSocketNotifier>
+#include <QTimer>
+#include <QUrl>
+
+#include <memory>
+
+namespace {
+
+QString Q(const std::u16string& S) {
+    return QString::fromStdU16String(S);
+}
+
+// The message routines' dialog: a plain message box with the message's own buttons.
+class TBoxPresenter : public TMessagePresenter {
+  public:
+    int Present(const TMessage& Message) override {
+        QMessageBox Box(QApplication::activeWindow());
+        Box.setWindowTitle(Q(MessageLevelName(Message.MsgType)));
+        Box.setText(Q(ReplaceParams(Message.Text, Message.Param)));
+        switch (Message.MsgType) {
+        case mlConfirmation:
+            Box.setIcon(QMessageBox::Question);
+            break;
+        case mlWarning:
+            Box.setIcon(QMessageBox::Warning);
+            break;
+        case mlError:
+        case mlFatalError:
+            Box.setIcon(QMessageBox::Critical);
+            break;
+        default:
+            Box.setIcon(QMessageBox::Information);
+            break;
+        }
+        std::vector<QAbstractButton*> Buttons;
+        for (const std::u16string& Caption : Message.Buttons)
+            Buttons.push_back(Box.addButton(Q(Caption), QMessageBox::AcceptRole));
+        if (Buttons.empty()) Buttons.push_back(Box.addButton(QMessageBox::Ok));
+        Box.exec();
+        for (std::size_t I = 0; I < Buttons.size(); ++I)
+            if (Box.clickedButton() == Buttons[I]) return int(I);
+        return -1;
+    }
+};
+
+TBoxPresenter Presenter;
+QTimer* SaveTimer = nullptr;
+QSocketNotifier* InstanceNotifier = nullptr;
+bool Minimized = false;
+// The main window from the after-create hook to the free hook.
+QWidget* TheMainForm = nullptr;
+
+void BringToFront(QWidget* Form) {
+    if (Form->isMinimized()) Form->showNormal();
+    Form->raise();
+    Form->activateWindow();
+}
+bool InstanceStarted = false;
+
+void OpenWithSystem(const std::u16string& Name) {
+    QDesktopServices::openUrl(QUrl::fromLocalFile(Q(Name)));
+}
+
+QMenu* FindMenu(QWidget* MainForm, const char* Name) {
+    return MainForm->findChild<QMenu*>(QString::fromLatin1(Name));
+}
+
+QAction* AddItem(QMenu* Menu, const char* Name, const QString& Caption) {
+    QAction* A = Menu->addAction(Caption);
+    A->setObjectName(Name);
+    return A;
+}
+
+void AddFileEntries(QWidget* MainForm) {
+    QMenu* File1 = FindMenu(MainForm, "File1");
+    if (!File1) return;
+    if (!File1->isEmpty()) File1->addSeparator();
+    QAction* Exit1 = AddItem(File1, "Exit1", QObject::tr("Exit"));
+    Exit1->setShortcut(QKeySequence(QStringLiteral("Alt+F4")));
+    QObject::connect(Exit1, &QAction::triggered, MainForm, [MainForm] { MainForm->close(); });
+}
+
+void AddOptionsEntries(QWidget* MainForm) {
+    QMenu* Options1 = FindMenu(MainForm, "Options1");
+    if (!Options1) return;
+    if (!Options1->isEmpty()) Options1->addSeparator();
+    QAction* ViewIniFile1 = AddItem(Options1, "ViewIniFile1", QObject::tr("View Options File"));
+    QObject::connect(ViewIniFile1, &QAction::triggered, [] {
+        if (MainIni) MainIni->SaveToFile();
+        OpenWithSystem(MainIniFile);
+    });
+    QMenu* Log1 = Options1->addMenu(QObject::tr("Log"));
+    Log1->setObjectName("Log1");
+    QObject::connect(
+        AddItem(Log1, "ViewLogFile1", QObject::tr("View Log File")), &QAction::triggered, [] {
+            auto* Log = dynamic_cast<TLog*>(MainLog());
+            if (Log) Log->Flush();
+            OpenWithSystem(Log && !Log->FileName().empty() ? Log->FileName() : MainLogFile);
+        });
+    QObject::connect(AddItem(Log1, "ViewAllLogFiles1", QObject::tr("View All Log Files")),
+                     &QAction::triggered, [] {
+                         std::u16string Dir = MainLogFile;
+                         ParentDir(Dir);
+                         OpenWithSystem(Dir);
+                     });
+    QMenu* LoggingLevel1 = Log1->addMenu(QObject::tr("Logging Level"));
+    LoggingLevel1->setObjectName("LoggingLevel1");
+    auto* Group = new QActionGroup(LoggingLevel1);
+    for (int L = mlConfirmation; L <= mlNone; ++L) {
+        QAction* A = LoggingLevel1->addAction(Q(MessageLevelName(TMessageLevel(L))));
+        A->setCheckable(true);
+        A->setChecked(MainLog() && MainLog()->LoggingLevel() == L);
+        Group->addAction(A);
+        QObject::connect(A, &QAction::triggered, [L] {
+            if (MainLog()) MainLog()->SetLoggingLevel(TMessageLevel(L));
+        });
+    }
+}
+
+void AddHelpEntries(QWidget* MainForm) {
+    QMenu* Help1 = FindMenu(MainForm, "Help1");
+    if (!Help1) return;
+    if (!Help1->isEmpty()) Help1->addSeparator();
+    QObject::connect(AddItem(Help1, "WebHomepage1", QObject::tr("Web Homepage")),
+                     &QAction::triggered,
+                     [] { QDesktopServices::openUrl(QUrl(Q(ProjectInfo(piWeb)))); });
+    std::u16string Local = ExeDir + u"ReadMe/index.html";
+    if (FileExistsEx(Local))
+        QObject::connect(AddItem(Help1, "LocalHomepage1", QObject::tr("Local Homepage")),
+                         &QAction::triggered, [Local] { OpenWithSystem(Local); });
+    QObject::connect(AddItem(Help1, "Parameters1", QObject::tr("View Parameters...")),
+                     &QAction::triggered, [] { ShowHelp(); });
+}
+
+} // namespace
+
+std::vector<std::u16string> CommandLineItems(int Argc, char** Argv) {
+    std::vector<std::u16string> Items;
+    for (int I = 0; I < Argc; ++I)
+        Items.push_back(QString::fromLocal8Bit(Argv[I]).toStdU16String());
+    return Items;
+}
+
+bool CommonStart(int Mode, const std::vector<std::u16string>& CommandLine) {
+    InitFolders();
+    InitDisplaySettings();
+    SetMessagePresenter(&Presenter);
+    if (Mode != 1) {
+        // A later start hands its command line to this one, which reads it as its own.
+        if (!InitInstance(CommandLine,
+                          [](const std::u16string& Dir, const std::vector<std::u16string>& Items) {
+                              ReadCommandLine(Items, Dir);
+                              if (TheMainForm) BringToFront(TheMainForm);
+                          }))
+            return false;
+        InstanceStarted = true;
+        if (int Handle = InstanceHandle(); Handle >= 0) {
+            InstanceNotifier = new QSocketNotifier(Handle, QSocketNotifier::Read);
+            QObject::connect(InstanceNotifier, &QSocketNotifier::activated,
+                             [] { ReceiveCommandLines(); });
+        }
+        StartLog();
+    }
+    CreateMainIni();
+    SaveTimer = new QTimer;
+    QObject::connect(SaveTimer, &QTimer::timeout, [] {
+        if (MainIni) MainIni->Tick(TickCount());
+    });
+    SaveTimer->start(1000);
+    return true;
+}
+
+void CommonAfterCreate(QWidget* MainForm, const std::vector<std::u16string>& CommandLine) {
+    Minimized = false;
+    TheMainForm = MainForm;
+    RegisterParam(u"Help", u"Displays this help dialog",
+                  [](const std::u16string&) { QTimer::singleShot(0, [] { ShowHelp(); }); });
+    RegisterParam(u"Minimized", u"Minimizes application", [](const std::u16string&) {
+        Minimized = true;
+        if (TheMainForm && TheMainForm->isVisible()) TheMainForm->showMinimized();
+    });
+    RegisterParam(u"Exit", u"Exits program", [](const std::u16string&) {
+        if (QWidget* Main = TheMainForm) QTimer::singleShot(0, Main, [Main] { Main->close(); });
+    });
+    ReadCommandLine(CommandLine, WorkDir);
+    AddFileEntries(MainForm);
+    AddOptionsEntries(MainForm);
+    AddHelpEntries(MainForm);
+}
+
+bool StartMinimized() {
+    return Minimized;
+}
+
+void CommonFree(const std::function<void()>& FreeMainForm) {
+    delete SaveTimer;
+    SaveTimer = nullptr;
+    if (FreeMainForm) FreeMainForm();
+    TheMainForm = nullptr;
+    FreeMainIni();
+    delete InstanceNotifier;
+    InstanceNotifier = nullptr;
+    if (InstanceStarted) {
+        DoneInstance();
+        InstanceStarted = false;
+    }
+    FreeLog();
+    SetMessagePresenter(nullptr);
+}

@@ -1,0 +1,83 @@
+#include "uGetStr.h"
+
+#include "uEditBox.h"
+#include "uFlatButton.h"
+
+namespace {
+
+TfGetStr* Dialog = nullptr;
+
+QString Q(const std::u16string& S) {
+    return QString::fromStdU16String(S);
+}
+
+} // namespace
+
+TfGetStr::TfGetStr(QWidget* Owner) : TBaseForm(Owner, QStringLiteral("fGetStr")) {
+    setFixedSize(266, 105);
+    ButtonDef = new TFlatButton(this);
+    ButtonDef->setObjectName("ButtonDef");
+    ButtonDef->SetCaption(tr("&Def"));
+    ButtonDef->setGeometry(8, 8, 48, 21);
+    ButtonCur = new TFlatButton(this);
+    ButtonCur->setObjectName("ButtonCur");
+    ButtonCur->SetCaption(tr("&Cur"));
+    ButtonCur->setGeometry(60, 8, 48, 21);
+    EditInput = new TEditBox(this);
+    EditInput->setObjectName("EditInput");
+    EditInput->setGeometry(8, 36, 250, 23);
+    ButtonOk = new TFlatButton(this);
+    ButtonOk->setObjectName("ButtonOk");
+    ButtonOk->SetCaption(tr("&OK"));
+    ButtonOk->setGeometry(98, 72, 76, 24);
+    ButtonOk->setDefault(true);
+    ButtonOk->SetModalResult(mrOk);
+    ButtonCancel = new TFlatButton(this);
+    ButtonCancel->setObjectName("ButtonCancel");
+    ButtonCancel->SetCaption(tr("&Cancel"));
+    ButtonCancel->setGeometry(182, 72, 76, 24);
+    ButtonCancel->SetCancel(true);
+    ButtonCancel->SetModalResult(mrCancel);
+    connect(EditInput, &QLineEdit::textChanged, this, [this] { EditInputChange(); });
+    connect(ButtonDef, &QPushButton::clicked, this, [this] { Put(DefS); });
+    connect(ButtonCur, &QPushButton::clicked, this, [this] { Put(CurS); });
+}
+
+void TfGetStr::Prepare(const std::u16string& Caption, const std::u16string& S,
+                       const std::u16string& Def) {
+    QString Title = Q(Caption);
+    Title.remove(QChar('&'));
+    SetCaption(Title);
+    CurS = S;
+    DefS = Def;
+    Put(S);
+    EditInput->setFocus();
+}
+
+void TfGetStr::Put(const std::u16string& Text) {
+    EditInput->setText(Q(Text));
+    EditInput->selectAll();
+    EditInputChange();
+}
+
+void TfGetStr::EditInputChange() {
+    std::u16string T = EditInput->text().toStdU16String();
+    ButtonDef->setEnabled(T != DefS);
+    ButtonCur->setEnabled(T != CurS);
+}
+
+TfGetStr* GetStrDialog() {
+    return Dialog;
+}
+
+bool GetString(const std::u16string& Caption, std::u16string& S, const std::u16string& DefS) {
+    if (!Dialog) {
+        Dialog = new TfGetStr(MainForm());
+        QObject::connect(Dialog, &QObject::destroyed, [] { Dialog = nullptr; });
+    }
+    Dialog->Prepare(Caption, S, DefS);
+    Dialog->Center();
+    if (Dialog->exec() != QDialog::Accepted) return false;
+    S = Dialog->EditInput->text().toStdU16String();
+    return true;
+}

@@ -1,0 +1,776 @@
+#include "uMain.h"
+
+#include "uDate.h"
+#include "uDrawings.h"
+#include "uEditBox.h"
+#include "uFiles.h"
+#include "uFlatButton.h"
+#include "uGetStr.h"
+#include "uImageView.h"
+#include "uInputFormat.h"
+#include "uMap.h"
+#include "uMsg.h"
+#include "uOutputFormat.h"
+#include "uPlaceFiles.h"
+#include "uProjection.h"
+#include "uResults.h"
+
+#include <QActionGroup>
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+TCalculationState CalcState;
+
+const std::vector<std::u16string> MapExtensions = {u"bmp", u"jpg", u"jpeg", u"jfif", u"gif",
+                                                   u"png", u"ppm", u"tga",  u"tif",  u"tiff"};
+
+namespace {
+
+TfMain* TheMainWindow = nullptr;
+
+QString Q(const std::u16string& S) {
+    return QString::fromStdU16String(S);
+}
+std::u16string U(const QString& S) {
+    return S.toStdU16String();
+}
+
+// The name box as the place database sees it. Only the user's own picks and typing reach the
+// handler, so the database's changes of the box never call it back.
+class TComboBoxAdapter : public TDbComboBox {
+  public:
+    explicit TComboBoxAdapter(QComboBox* Box) : FBox(Box) {
+        QObject::connect(Box, &QComboBox::activated, [this](int) {
+            if (FOnChange) FOnChange();
+        });
+        QObject::connect(Box->lineEdit(), &QLineEdit::textEdited, [this](const QString&) {
+            if (FOnChange) FOnChange();
+        });
+    }
+    // The selection of a typed name that differs from the selected item's is none.
+    int ItemIndex() const override {
+        int I = FBox->currentIndex();
+        return I >= 0 && FBox->itemText(I) == FBox->currentText() ? I : -1;
+    }
+    void SetItemIndex(int Position) override {
+        FBox->setCurrentIndex(Position);
+        if (Position < 0) FBox->setEditText(QString());
+    }
+    std::u16string Text() const override { return U(FBox->currentText()); }
+    void ItemsClear() override { FBox->clear(); }
+    void ItemsAdd(const std::u16string& Name) override { FBox->addItem(Q(Name)); }
+    void ItemsDelete(int Position) override { FBox->removeItem(Position); }
+    void BeginUpdate() override { FBox->setUpdatesEnabled(false); }
+    void EndUpdate() override { FBox->setUpdatesEnabled(true); }
+    void SetOnChange(std::function<void()> Handler) override { FOnChange = std::move(Handler); }
+
+  private:
+    QComboBox* FBox;
+    std::function<void()> FOnChange;
+};
+
+class TLabelAdapter : public TDbLabel {
+  public:
+    explicit TLabelAdapter(QLabel* Label) : FLabel(Label) {}
+    void SetText(const std::u16string& Text) override { FLabel->setText(Q(Text)); }
+
+  private:
+    QLabel* FLabel;
+};
+
+class TButtonAdapter : public TDbButton {
+  public:
+    explicit TButtonAdapter(QWidget* Button) : FButton(Button) {}
+    void SetEnabled(bool Enabled) override { FButton->setEnabled(Enabled); }
+
+  private:
+    QWidget* FButton;
+};
+
+QAction* AddItem(QMenu* Menu, const char* Name, const QString& Caption,
+                 const QKeySequence& Shortcut = {}) {
+    QAction* A = Menu->addAction(Caption);
+    A->setObjectName(Name);
+    if (!Shortcut.isEmpty()) A->setShortcut(Shortcut);
+    return A;
+}
+
+QAction* AddCheck(QMenu* Menu, const char* Name, const QString& Caption) {
+    QAction* A = AddItem(Menu, Name, Caption);
+    A->setCheckable(true);
+    A->setChecked(true);
+    return A;
+}
+
+template <class T> T* Placed(QWidget* Parent, const char* Name, int X, int Y, int W, int H) {
+    T* C = new T(Parent);
+    C->setObjectName(Name);
+    C->setGeometry(X, Y, W, H);
+    return C;
+}
+
+QLabel* NamedLabel(QWidget* Parent, const char* Name, const QString& Text, int X, int Y, int W,
+                   QWidget* Buddy = nullptr) {
+    QLabel* L = Placed<QLabel>(Parent, Name, X, Y, W, 21);
+    L->setText(Text);
+    if (Buddy) L->setBuddy(Buddy);
+    return L;
+}
+
+} // namespace
+
+TfMain* MainWindow() {
+    return TheMainWindow;
+}
+
+void RWWindowPos(QWidget& Form, bool Sizeable, bool Save) {
+    TConfigFile* Ini = ProgramConfig();
+    if (!Ini) return;
+    TFormPos Pos;
+    Pos.WindowState = Form.isMaximized() ? 2 : Form.isMinimized() ? 1 : 0;
+    Pos.Left = Form.pos().x();
+    Pos.Top = Form.pos().y();
+    Pos.Width = Form.width();
+    Pos.Height = Form.height();
+    RWFormPos(*Ini, U(Form.objectName()), Pos, Sizeable, Save);
+    if (Save) return;
+    Form.move(Pos.Left, Pos.Top);
+    if (Sizeable) {
+        Form.resize(Pos.Width, Pos.Height);
+        if (Pos.WindowState == 2) Form.setWindowState(Qt::WindowMaximized);
+    }
+}
+
+struct TfMain::TDbWidgets {
+    TDbWidgets(TfMain& F)
+        : Box(F.ComboBoxItems), Index(F.PanelIndex), Count(F.PanelCount), Add(F.ButtonAdd),
+          Rename(F.ButtonRename), Delete(F.ButtonDelete) {}
+    TComboBoxAdapter Box;
+    TLabelAdapter Index, Count;
+    TButtonAdapter Add, Rename, Delete;
+};
+
+TfMain::TfMain(QWidget* Parent) : TBaseForm(Parent, QStringLiteral("fMain")) {
+    TheMainWindow = this;
+    SetMainForm(this);
+    SetCaption(QStringLiteral("Daylark"));
+    setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+    CreateMenus();
+    CreateControls();
+    move(40, 40);
+
+    // The place database and its widgets.
+    Db.New(16, "QDlp", 0);
+    DbWidgets = std::make_unique<TDbWidgets>(*this);
+    Db.DbComboBoxItems = &DbWidgets->Box;
+    Db.DbPanelIndex = &DbWidgets->Index;
+    Db.DbPanelCount = &DbWidgets->Count;
+    Db.DbButtonAdd = &DbWidgets->Add;
+    Db.DbButtonRename = &DbWidgets->Rename;
+    Db.DbButtonDelete = &DbWidgets->Delete;
+    Db.DbComboBoxItemsChange = [this] { Guard([this] { ComboBoxItemsChange(); }); };
+    DbWidgets->Box.SetOnChange(Db.DbComboBoxItemsChange);
+    Db.DbGetString = [](const std::u16string& Caption, std::u16string& S) {
+        return GetString(Caption, S, S);
+    };
+    // Until place lists are documents of their own, every start opens the sample list.
+    LoadPlaceList(Db, ExeDir + u"Places/World.csv");
+    Db.DbInitComboBoxItems();
+    Db.DbInitPanels();
+    Db.DbInitButtons();
+
+    fDate = new TfDate(this);
+    fMap = new TfMap(this);
+    fResults = new TfResults(this);
+    BuildMapMenu();
+
+    CalcState.Year = fDate->Calendar1->selectedDate().year();
+    RegisterProgramRW(this, [this](bool Save) { RWOptions(Save); });
+    SettingsRegistered = ProgramConfig() != nullptr;
+
+    if (Db.DbItemIndex > 0) Db.DbItemIndex = 0;
+    if (ButtonUpdate->Down()) CalcState.TimeZone = AutoTimeZone(Place().X);
+    DrawEdits();
+    SetZoneBox();
+    MapIndex = 0;
+    for (std::size_t I = 0; I < MapNames.size(); ++I)
+        if (MapNames[I] == MapName) {
+            MapIndex = int(I);
+            break;
+        }
+    LoadMap();
+    fDate->SelectMonth(CurrentDate().Month);
+    DrawEditYear();
+    Calculate();
+    DrawEditDate();
+    DrawEdits();
+    InitEnabled();
+    if (Date2->isChecked()) fDate->show();
+    if (Map2->isChecked()) fMap->show();
+    if (Results1->isChecked()) fResults->show();
+}
+
+TfMain::~TfMain() {
+    FreeForm(fResults);
+    FreeForm(fMap);
+    FreeForm(fDate);
+    MapBitmap.reset();
+    Db.DbComboBoxItems = nullptr;
+    TheMainWindow = nullptr;
+    if (MainForm() == this) SetMainForm(nullptr);
+}
+
+void TfMain::CreateMenus() {
+    MainMenu = new QMenuBar(this);
+    MainMenu->setObjectName("MainMenu");
+    auto NewMenu = [this](const char* Name, const QString& Caption) {
+        QMenu* M = MainMenu->addMenu(Caption);
+        M->setObjectName(Name);
+        return M;
+    };
+    File1 = NewMenu("File1", tr("&File"));
+    SortByName1 = AddItem(File1, "SortByName1", tr("Sort By Name"));
+    SortByLongitude1 = AddItem(File1, "SortByLongitude1", tr("Sort By Longitude"));
+    SortByLatitude1 = AddItem(File1, "SortByLatitude1", tr("Sort By Latitude"));
+    int Tag = 0;
+    for (QAction* A : {SortByName1, SortByLongitude1, SortByLatitude1}) {
+        A->setData(Tag++);
+        connect(A, &QAction::triggered, this, [this, A] { SortByX1Click(A->data().toInt()); });
+    }
+
+    Date1 = NewMenu("Date1", tr("&Date"));
+    Today1 = AddItem(Date1, "Today1", tr("Today"));
+    Date1->addSeparator();
+    PreviousYear1 = AddItem(Date1, "PreviousYear1", tr("Prev Year"));
+    NextYear1 = AddItem(Date1, "NextYear1", tr("Next Year"));
+    PreviousMonth1 = AddItem(Date1, "PreviousMonth1", tr("Prev Month"));
+    NextMonth1 = AddItem(Date1, "NextMonth1", tr("Next Month"));
+    PreviousDay1 = AddItem(Date1, "PreviousDay1", tr("Prev Day"));
+    NextDay1 = AddItem(Date1, "NextDay1", tr("Next Day"));
+    Date1->addSeparator();
+    ShortestDay1 = AddItem(Date1, "ShortestDay1", tr("Shortest Day"), QKeySequence("Shift+S"));
+    LongestDay1 = AddItem(Date1, "LongestDay1", tr("Longest Day"), QKeySequence("Shift+L"));
+    ShortestDay1->setData(int(ekShortestDay));
+    LongestDay1->setData(int(ekLongestDay));
+    auto Run = [this](QAction* A, auto Handler) {
+        connect(A, &QAction::triggered, this, [this, Handler] { Guard(Handler); });
+    };
+    Run(Today1, [this] { Today1Click(); });
+    Run(PreviousYear1, [this] { YearClick(-1); });
+    Run(NextYear1, [this] { YearClick(1); });
+    Run(PreviousMonth1, [this] { MonthClick(-1); });
+    Run(NextMonth1, [this] { MonthClick(1); });
+    Run(PreviousDay1, [this] { DayClick(-1); });
+    Run(NextDay1, [this] { DayClick(1); });
+    for (QAction* A : {ShortestDay1, LongestDay1})
+        Run(A, [this, A] { ShortestDay1Click(TExtremeKind(A->data().toInt())); });
+
+    View1 = NewMenu("View1", tr("&View"));
+    Date2 = AddCheck(View1, "Date2", tr("Date"));
+    View1->addSeparator();
+    Map2 = AddCheck(View1, "Map2", tr("Map"));
+    Cross1 = AddCheck(View1, "Cross1", tr("|- Cross"));
+    TimeZone1 = AddCheck(View1, "TimeZone1", tr("|- Time Zone"));
+    View1->addSeparator();
+    Results1 = AddCheck(View1, "Results1", tr("Results"));
+    Azimuth1 = AddCheck(View1, "Azimuth1", tr("|- Azimuth"));
+    DayLine1 = AddCheck(View1, "DayLine1", tr("|- Day Bar"));
+    // The window items follow their windows: showing and hiding checks and unchecks them.
+    for (QAction* A : {Date2, Map2, Results1})
+        A->setCheckable(true);
+    connect(Date2, &QAction::triggered, this, [this] { Date2Click(); });
+    connect(Map2, &QAction::triggered, this, [this] { Map2Click(); });
+    connect(Results1, &QAction::triggered, this, [this] { Results1Click(); });
+    connect(Cross1, &QAction::triggered, this, [this] { MapRepaint(); });
+    connect(TimeZone1, &QAction::triggered, this, [this] { MapRepaint(); });
+    connect(Azimuth1, &QAction::triggered, this, [this] { Azimuth1Click(); });
+    connect(DayLine1, &QAction::triggered, this, [this] { DayLine1Click(); });
+
+    Map1 = NewMenu("Map1", tr("&Map"));
+    N5 = Map1->addSeparator();
+    N5->setObjectName("N5");
+    GotoCross1 = AddItem(Map1, "GotoCross1", tr("Go to Cross"), QKeySequence("Ctrl+G"));
+    connect(GotoCross1, &QAction::triggered, this, [this] { GotoCross1Click(); });
+    MapGroup = new QActionGroup(this);
+
+    Zoom1 = NewMenu("Zoom1", tr("&Zoom"));
+    Options1 = NewMenu("Options1", tr("&Options"));
+    Help1 = NewMenu("Help1", tr("&Help"));
+}
+
+void TfMain::CreateControls() {
+    auto* Layout = new QVBoxLayout(this);
+    Layout->setContentsMargins(0, 0, 0, 0);
+    Layout->setMenuBar(MainMenu);
+    auto* Client = new QWidget(this);
+    Client->setFixedSize(440, 132);
+    Layout->addWidget(Client);
+
+    ComboBoxItems = Placed<QComboBox>(Client, "ComboBoxItems", 84, 8, 250, 23);
+    ComboBoxItems->setEditable(true);
+    ComboBoxItems->setMaxVisibleItems(30);
+    ComboBoxItems->setInsertPolicy(QComboBox::NoInsert);
+    ComboBoxItems->setCompleter(nullptr);
+    LabelPlace = NamedLabel(Client, "LabelPlace", tr("&Place"), 8, 9, 70, ComboBoxItems);
+    PanelIndex = NamedLabel(Client, "PanelIndex", QStringLiteral("0"), 340, 9, 40);
+    PanelIndex->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    Label2 = NamedLabel(Client, "Label2", QStringLiteral("/"), 383, 9, 8);
+    PanelCount = NamedLabel(Client, "PanelCount", QStringLiteral("0"), 393, 9, 40);
+
+    ButtonAdd = Placed<TFlatButton>(Client, "ButtonAdd", 84, 38, 80, 25);
+    ButtonAdd->SetCaption(tr("&Add"));
+    ButtonRename = Placed<TFlatButton>(Client, "ButtonRename", 169, 38, 80, 25);
+    ButtonRename->SetCaption(tr("&Rename"));
+    ButtonDelete = Placed<TFlatButton>(Client, "ButtonDelete", 254, 38, 80, 25);
+    ButtonDelete->SetCaption(tr("&Delete"));
+    connect(ButtonAdd, &QPushButton::clicked, this, [this] { Guard([this] { Db.DbAdd(); }); });
+    connect(ButtonRename, &QPushButton::clicked, this,
+            [this] { Guard([this] { Db.DbRename(); }); });
+    connect(ButtonDelete, &QPushButton::clicked, this,
+            [this] { Guard([this] { Db.DbDelete(); }); });
+
+    EditCX = Placed<TEditBox>(Client, "EditCX", 84, 72, 110, 23);
+    EditCX->setMaxLength(15);
+    LabelLongitude = NamedLabel(Client, "LabelLongitude", tr("Lon&gitude"), 8, 73, 70, EditCX);
+    EditTZ = Placed<TEditBox>(Client, "EditTZ", 274, 72, 60, 23);
+    EditTZ->setMaxLength(7);
+    LabelTimeZone = NamedLabel(Client, "LabelTimeZone", tr("&Time Zone"), 204, 73, 68, EditTZ);
+    ButtonUpdate = Placed<TFlatButton>(Client, "ButtonUpdate", 340, 71, 92, 25);
+    ButtonUpdate->SetCaption(tr("&Autoupdate"));
+    ButtonUpdate->SetAutoChange(true);
+    ButtonUpdate->SetDown(true);
+    EditCY = Placed<TEditBox>(Client, "EditCY", 84, 102, 110, 23);
+    EditCY->setMaxLength(15);
+    LabelLatitude = NamedLabel(Client, "LabelLatitude", tr("Lat&itude"), 8, 103, 70, EditCY);
+    connect(EditCX, &QLineEdit::textChanged, this, [this] { Guard([this] { EditCXChange(); }); });
+    connect(EditCY, &QLineEdit::textChanged, this, [this] { Guard([this] { EditCYChange(); }); });
+    connect(EditTZ, &QLineEdit::textChanged, this, [this] { Guard([this] { EditTZChange(); }); });
+    setFixedSize(sizeHint());
+}
+
+void TfMain::Guard(const std::function<void()>& Handler) {
+    try {
+        Handler();
+    } catch (const EConvertError& E) {
+        ErrorMsg(E.Text());
+    } catch (const std::exception& E) {
+        Fatal(E, "TfMain");
+    }
+}
+
+TFloPoint& TfMain::Place() {
+    return Db.DbItems[std::size_t(Db.DbItemIndex)].Data<TFloPoint>();
+}
+
+TCalendarDate TfMain::CurrentDate() const {
+    QDate D = fDate ? fDate->Calendar1->selectedDate() : QDate::currentDate();
+    return {CalcState.Year, std::uint8_t(D.month()), std::uint8_t(D.day())};
+}
+
+void TfMain::SetCalendar(const TCalendarDate& Date) {
+    std::int32_t Y = CalendarYear(Date.Year);
+    int Day = std::min<int>(Date.Day, DaysInMonth(Y, Date.Month));
+    {
+        QSignalBlocker Block(fDate->Calendar1);
+        fDate->Calendar1->setSelectedDate(QDate(Y, Date.Month, Day));
+    }
+    fDate->SelectMonth(Date.Month);
+}
+
+// The pass and the repaints.
+
+void TfMain::Calculate() {
+    if (!fResults) return;
+    TCalendarDate D = CurrentDate();
+    TResultTexts Texts;
+    ::Calculate(CalcState, PlaceListEmpty() ? nullptr : &Place(), D.Month, D.Day, Texts);
+    fResults->ShowTexts(Texts);
+}
+
+void TfMain::DrawEdits() {
+    if (PlaceListEmpty()) return;
+    {
+        QSignalBlocker BlockX(EditCX), BlockY(EditCY);
+        EditCX->setText(Q(CoordinateText(Place().X)));
+        EditCY->setText(Q(CoordinateText(Place().Y)));
+    }
+    if (ButtonUpdate->Down()) SetZoneBox();
+}
+
+void TfMain::SetZoneBox() {
+    QSignalBlocker Block(EditTZ);
+    EditTZ->setText(Q(RealToText(CalcState.TimeZone, ofDisplay)));
+}
+
+void TfMain::DrawEditDate() {
+    TCalendarDate D = CurrentDate();
+    if (D.Year >= 1 && D.Year <= 9999) {
+        QDate Date(D.Year, D.Month, std::min<int>(D.Day, DaysInMonth(D.Year, D.Month)));
+        TDateTime Days = TDateTime(Date.toJulianDay() - QDate(1899, 12, 30).toJulianDay());
+        fDate->EditDate->setText(Q(DateToText(Days, ofDisplay)));
+    } else {
+        // The short date form has no room for such a year: year, month and day as numbers.
+        fDate->EditDate->setText(QStringLiteral("%1-%2-%3")
+                                     .arg(D.Year)
+                                     .arg(D.Month, 2, 10, QChar('0'))
+                                     .arg(D.Day, 2, 10, QChar('0')));
+    }
+}
+
+void TfMain::DrawEditYear() {
+    QSignalBlocker Block(fDate->EditYear);
+    fDate->EditYear->setText(QString::number(CalcState.Year));
+}
+
+void TfMain::DrawDayLine() {
+    if (fResults) fResults->ImageDay->Invalidate();
+}
+
+void TfMain::DrawAzimuth() {
+    if (fResults) fResults->ImageAzimuth->Invalidate();
+}
+
+void TfMain::MapRepaint() {
+    if (fMap) fMap->Image->Invalidate();
+}
+
+void TfMain::InitEnabled() {
+    QDate Calendar = fDate->Calendar1->selectedDate();
+    bool NotToday = Calendar != QDate::currentDate();
+    Today1->setEnabled(NotToday);
+    fDate->ButtonToday->setEnabled(NotToday);
+    if (MapIndex >= 0 && std::size_t(MapIndex) < MapItems.size())
+        MapItems[std::size_t(MapIndex)]->setChecked(true);
+}
+
+void TfMain::InitEnabledGoToCross() {
+    TImageView* View = fMap->Image;
+    GotoCross1->setEnabled(!PlaceListEmpty() && (View->MaxOfsX() > 0 || View->MaxOfsY() > 0));
+    TFloPoint C = PosToPix(Place());
+    TOffsetRect R = CrossOffsetRect(View->OfsX(), View->OfsY(), int(std::nearbyint(C.X)),
+                                    int(std::nearbyint(C.Y)), View->width(), View->height());
+    CrossR = {R.Left, R.Top, R.Right, R.Bottom};
+}
+
+void TfMain::DateRefresh() {
+    DrawEditDate();
+    Calculate();
+    DrawDayLine();
+    DrawAzimuth();
+    InitEnabled();
+}
+
+void TfMain::PlaceRefresh() {
+    Calculate();
+    MapRepaint();
+    DrawDayLine();
+    DrawAzimuth();
+}
+
+// The projection.
+
+void TfMain::PixToPos(const TPoint& Pix) {
+    const TRasterBitmap* Map = fMap->Image->UserBitmap();
+    if (!PlaceListEmpty() && Map) Place() = PixelPlace(Pix.X, Pix.Y, Map->Width(), Map->Height());
+    if (ButtonUpdate->Down()) CalcState.TimeZone = AutoTimeZone(Place().X);
+}
+
+TFloPoint TfMain::PosToPix(const TFloPoint& P) const {
+    TRect Area = fMap->Image->UserArea();
+    if (Area.Right == 0 || Area.Bottom == 0) return {0, 0};
+    return fMap->Image->GetFloPoint(PlaceUserPoint(P, Area.Right, Area.Bottom));
+}
+
+void TfMain::ImageFill(TImageView& View) {
+    InitEnabledGoToCross();
+    if (PlaceListEmpty()) return;
+    TRect Area = View.UserArea();
+    if (TimeZone1->isChecked()) {
+        TZoneMeridians M = ZoneMeridians(CalcState.TimeZone);
+        TFloPoint R1 = PosToPix({M.West, Place().Y}), R2 = PosToPix({M.East, Place().Y});
+        DrawZoneBand(View.Bitmap(), R1.X, R2.X, Area.Bottom, ZoneBandLines(View.Zoom()));
+    }
+    if (Cross1->isChecked()) {
+        TFloPoint C = PosToPix(Place());
+        DrawMapCross(View.Bitmap(), C.X, C.Y, Area.Right, Area.Bottom);
+    }
+}
+
+void TfMain::ImageMouseDown(Qt::MouseButton Button, int X, int Y) {
+    TImageView* View = fMap->Image;
+    if (Button != Qt::LeftButton || View->MouseAction() != mwNone) return;
+    Db.DbNew();
+    // The view follows the pointer on moves only; the press point is converted the same way.
+    TFloPoint U = View->SToL({X, Y});
+    PixToPos({int(U.X), int(U.Y)});
+    Calculate();
+    DrawEdits();
+    MapRepaint();
+    DrawDayLine();
+    DrawAzimuth();
+}
+
+void TfMain::ImageMouseMove(int, int) {
+    TImageView* View = fMap->Image;
+    if (View->MouseAction() != mwNone) return;
+    PixToPos(View->UserMouse());
+    Calculate();
+    DrawEdits();
+    MapRepaint();
+    DrawDayLine();
+    DrawAzimuth();
+}
+
+// Handlers of the main window's controls.
+
+long double TfMain::ReadBox(const TEditBox* Box) {
+    return TextToReal(U(Box->text()), ifDisplay, nullptr, -1000, 0, 1000);
+}
+
+void TfMain::ComboBoxItemsChange() {
+    if (!Db.DbComboBoxItemsChanging()) return;
+    if (ButtonUpdate->Down()) CalcState.TimeZone = AutoTimeZone(Place().X);
+    Calculate();
+    DrawEdits();
+    MapRepaint();
+    DrawDayLine();
+    DrawAzimuth();
+}
+
+void TfMain::EditCXChange() {
+    Db.DbNew();
+    Place().X = double(ReadBox(EditCX));
+    if (ButtonUpdate->Down()) {
+        CalcState.TimeZone = AutoTimeZone(Place().X);
+        SetZoneBox();
+    }
+    PlaceRefresh();
+}
+
+void TfMain::EditCYChange() {
+    Db.DbNew();
+    Place().Y = double(ReadBox(EditCY));
+    PlaceRefresh();
+}
+
+void TfMain::EditTZChange() {
+    CalcState.TimeZone = ReadBox(EditTZ);
+    PlaceRefresh();
+}
+
+// The Date menu.
+
+void TfMain::Today1Click() {
+    QDate Today = QDate::currentDate();
+    CalcState.Year = Today.year();
+    SetCalendar({Today.year(), std::uint8_t(Today.month()), std::uint8_t(Today.day())});
+    DrawEditDate();
+    DrawEditYear();
+    Calculate();
+    DrawDayLine();
+    DrawAzimuth();
+    InitEnabled();
+}
+
+void TfMain::YearClick(int Delta) {
+    CalcState.Year = StepYear(CalcState.Year, Delta);
+    SetCalendar(CurrentDate());
+    DrawEditDate();
+    DrawEditYear();
+    Calculate();
+    DrawDayLine();
+    DrawAzimuth();
+    InitEnabled();
+}
+
+void TfMain::MonthClick(int Delta) {
+    TCalendarDate D = StepMonth(CurrentDate(), Delta);
+    bool YearChanged = D.Year != CalcState.Year;
+    CalcState.Year = D.Year;
+    SetCalendar(D);
+    if (YearChanged) DrawEditYear();
+    DateRefresh();
+}
+
+void TfMain::DayClick(int Delta) {
+    SetCalendar(StepDay(CurrentDate(), Delta));
+    DateRefresh();
+}
+
+void TfMain::ShortestDay1Click(TExtremeKind Kind) {
+    QDate C = fDate->Calendar1->selectedDate();
+    std::optional<TCalendarDate> Found =
+        FindDayLengthExtreme(Place(), CalcState.TimeZone,
+                             {C.year(), std::uint8_t(C.month()), std::uint8_t(C.day())}, Kind);
+    if (!Found) return;
+    CalcState.Year = Found->Year;
+    SetCalendar(*Found);
+    DrawEditDate();
+    DrawEditYear();
+    Calculate();
+    DrawDayLine();
+    DrawAzimuth();
+    InitEnabled();
+}
+
+void TfMain::SortByX1Click(int Tag) {
+    SortPlaces(Db, TPlaceSort(Tag));
+}
+
+// The View and Map menus.
+
+void TfMain::Date2Click() {
+    fDate->setVisible(!fDate->isVisible());
+}
+void TfMain::Map2Click() {
+    fMap->setVisible(!fMap->isVisible());
+}
+void TfMain::Results1Click() {
+    fResults->setVisible(!fResults->isVisible());
+}
+
+void TfMain::Azimuth1Click() {
+    fResults->ShowAzimuth(Azimuth1->isChecked());
+    if (Azimuth1->isChecked()) DrawAzimuth();
+}
+
+void TfMain::DayLine1Click() {
+    fResults->ShowDayLine(DayLine1->isChecked());
+    if (DayLine1->isChecked()) DrawDayLine();
+}
+
+void TfMain::BuildMapMenu() {
+    MapNames.clear();
+    for (const std::u16string& Ext : MapExtensions) {
+        TFileNames Names;
+        ReadDir(Names, ExeDir + u"Maps/", false, false, true, {Ext}, true);
+        MapNames.insert(MapNames.end(), Names.begin(), Names.end());
+    }
+    for (std::size_t I = 0; I < MapNames.size(); ++I) {
+        auto* A = new QAction(QString::number(I) + ' ' + Q(MapNames[I]), Map1);
+        A->setObjectName(QStringLiteral("Map%1").arg(I));
+        A->setCheckable(true);
+        A->setData(int(I));
+        MapGroup->addAction(A);
+        Map1->insertAction(N5, A);
+        connect(A, &QAction::triggered, this, [this, A] { MapClick(A->data().toInt()); });
+        MapItems.push_back(A);
+    }
+}
+
+void TfMain::LoadMap() {
+    if (MapBitmap) return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    MapBitmap = std::make_unique<TRasterBitmap>();
+    if (MapNames.empty())
+        MapBitmap->Sample(1024, 768);
+    else
+        MapBitmap->LoadFromFile(ExeDir + u"Maps/" + MapNames[std::size_t(MapIndex)]);
+    if (fMap) {
+        fMap->Image->SetUserArea({0, 0, MapBitmap->Width() - 1, MapBitmap->Height() - 1});
+        fMap->Image->SetUserBitmap(MapBitmap.get());
+    }
+    QApplication::restoreOverrideCursor();
+}
+
+void TfMain::MapClick(int Tag) {
+    MapIndex = Tag;
+    InitEnabled();
+    if (fMap) fMap->Image->SetUserBitmap(nullptr);
+    MapBitmap.reset();
+    LoadMap();
+    MapRepaint();
+}
+
+void TfMain::GotoCross1Click() {
+    if (fMap) fMap->Image->OffsetOnRect(CrossR);
+}
+
+// Settings and the window's life.
+
+void TfMain::RWOptions(bool Save) {
+    TConfigFile* Ini = ProgramConfig();
+    if (!Ini) return;
+    TMainSettings S;
+    S.HasPlaces = !PlaceListEmpty();
+    if (S.HasPlaces) S.Place = Db.DbItems[0].Data<TFloPoint>();
+    S.TimeZone = CalcState.TimeZone;
+    S.AutoupdateTimeZone = ButtonUpdate->Down();
+    QDate C = fDate->Calendar1->selectedDate();
+    S.Year = Save ? CalcState.Year : C.year();
+    S.Month = C.month();
+    S.Day = C.day();
+    S.FormDate = Date2->isChecked();
+    S.FormMap = Map2->isChecked();
+    S.FormResults = Results1->isChecked();
+    S.HasMaps = MapIndex >= 0 && std::size_t(MapIndex) < MapNames.size();
+    S.MapName = Save && S.HasMaps ? MapNames[std::size_t(MapIndex)] : MapName;
+    S.Cross = Cross1->isChecked();
+    S.TimeZoneBand = TimeZone1->isChecked();
+    S.Azimuth = Azimuth1->isChecked();
+    S.DayLine = DayLine1->isChecked();
+    S.Pos.Left = pos().x();
+    S.Pos.Top = pos().y();
+    RWMainSettings(*Ini, S, nullptr, Save);
+    if (Save) return;
+
+    if (S.HasPlaces) Db.DbItems[0].Data<TFloPoint>() = S.Place;
+    CalcState.TimeZone = S.TimeZone;
+    ButtonUpdate->SetDown(S.AutoupdateTimeZone);
+    CalcState.Year = S.Year;
+    // Month and day go to the calendar one after the other, as the control takes them.
+    QDate D = C;
+    int Month = S.Month >= 1 && S.Month <= 12 ? S.Month : C.month();
+    D = QDate(D.year(), Month, std::min(D.day(), int(DaysInMonth(D.year(), Month))));
+    if (S.Day >= 1 && S.Day <= DaysInMonth(D.year(), Month)) D = QDate(D.year(), Month, S.Day);
+    {
+        QSignalBlocker Block(fDate->Calendar1);
+        fDate->Calendar1->setSelectedDate(D);
+    }
+    SetCalendar(CurrentDate());
+    Date2->setChecked(S.FormDate);
+    Map2->setChecked(S.FormMap);
+    Results1->setChecked(S.FormResults);
+    MapName = S.MapName;
+    Cross1->setChecked(S.Cross);
+    TimeZone1->setChecked(S.TimeZoneBand);
+    Azimuth1->setChecked(S.Azimuth);
+    DayLine1->setChecked(S.DayLine);
+    fResults->ShowAzimuth(S.Azimuth);
+    fResults->ShowDayLine(S.DayLine);
+    move(S.Pos.Left, S.Pos.Top);
+}
+
+void TfMain::showEvent(QShowEvent* Event) {
+    TBaseForm::showEvent(Event);
+    Db.DbInitComboBoxItems();
+    Db.DbInitPanels();
+    Db.DbInitButtons();
+}
+
+void TfMain::reject() {
+    close();
+}
+
+void TfMain::closeEvent(QCloseEvent* Event) {
+    // Place lists are not documents yet, so nothing asks to be saved and closing is allowed.
+    if (SettingsRegistered) {
+        UnregisterProgramRW(this, [this](bool Save) { RWOptions(Save); });
+        SettingsRegistered = false;
+    }
+    Event->accept();
+    fResults->close();
+    fMap->close();
+    fDate->close();
+    QApplication::quit();
+}

@@ -1,0 +1,54 @@
+#include "uMap.h"
+
+#include "uImageView.h"
+#include "uMain.h"
+
+#include <QVBoxLayout>
+
+TfMap::TfMap(TfMain* Owner) : TBaseForm(Owner, QStringLiteral("fMap")), Main(Owner) {
+    setWindowFlags(Qt::Window | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
+    SetCaption(tr("Map"));
+    setMinimumSize(32, 64);
+    auto* Layout = new QVBoxLayout(this);
+    Layout->setContentsMargins(0, 0, 0, 0);
+    Image = new TImageView(this);
+    Image->setObjectName("Image");
+    Layout->addWidget(Image);
+    Image->SetAreaCursor(Qt::CrossCursor);
+    Image->SetEnableZoom(true);
+    Image->SetDisplayMode(dmCustom);
+    Image->SetZoom(1);
+    Image->setFocusPolicy(Qt::ClickFocus);
+    Image->CreateZoom(Main->Zoom1);
+    Image->OnFill = [this](QObject*) { Main->ImageFill(*Image); };
+    Image->OnMouseDown = [this](QObject*, Qt::MouseButton Button, Qt::KeyboardModifiers, int X,
+                                int Y) {
+        if (Button == Qt::LeftButton) LeftHeld = true;
+        Main->Guard([=, this] { Main->ImageMouseDown(Button, X, Y); });
+    };
+    Image->OnMouseUp = [this](QObject*, Qt::MouseButton Button, Qt::KeyboardModifiers, int, int) {
+        if (Button == Qt::LeftButton) LeftHeld = false;
+    };
+    Image->OnMouseMove = [this](QObject*, Qt::KeyboardModifiers, int X, int Y) {
+        if (LeftHeld) Main->Guard([=, this] { Main->ImageMouseMove(X, Y); });
+    };
+    move(40, 380);
+    resize(1200, 580);
+    RWWindowPos(*this, true, false);
+}
+
+void TfMap::closeEvent(QCloseEvent* Event) {
+    RWWindowPos(*this, true, true);
+    TBaseForm::closeEvent(Event);
+}
+
+void TfMap::showEvent(QShowEvent* Event) {
+    TBaseForm::showEvent(Event);
+    Main->Map2->setChecked(true);
+    Main->MapRepaint();
+}
+
+void TfMap::hideEvent(QHideEvent* Event) {
+    TBaseForm::hideEvent(Event);
+    Main->Map2->setChecked(false);
+}

@@ -1,0 +1,149 @@
+#include "uResults.h"
+
+#include "uDrawings.h"
+#include "uFiles.h"
+#include "uImageView.h"
+#include "uMain.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace {
+
+constexpr int DayBarWidth = 240, DayBarHeight = 32, AzimuthSize = 127;
+
+QLineEdit* Field(QWidget* Parent, const char* Name, int X, int Y, int W, const QFont& Font) {
+    auto* E = new QLineEdit(Parent);
+    E->setObjectName(Name);
+    E->setReadOnly(true);
+    E->setFont(Font);
+    E->setGeometry(X, Y, W, 21);
+    return E;
+}
+
+QLabel* Label(QWidget* Parent, const char* Name, const QString& Text, int X, int Y,
+              QWidget* Buddy = nullptr) {
+    auto* L = new QLabel(Text, Parent);
+    L->setObjectName(Name);
+    L->move(X, Y);
+    L->adjustSize();
+    if (Buddy) L->setBuddy(Buddy);
+    return L;
+}
+
+// A framed panel with an image view of exactly W x H pixels inside.
+QFrame* Panel(QWidget* Parent, const char* Name, int X, int Y, int W, int H, TImageView*& View,
+              const char* ViewName) {
+    auto* P = new QFrame(Parent);
+    P->setObjectName(Name);
+    P->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    P->setLineWidth(1);
+    P->setGeometry(X, Y, W + 2, H + 2);
+    View = new TImageView(P);
+    View->setObjectName(ViewName);
+    View->setGeometry(1, 1, W, H);
+    View->SetDisplayMode(dmCustom);
+    View->setFocusPolicy(Qt::NoFocus);
+    return P;
+}
+
+} // namespace
+
+TfResults::TfResults(TfMain* Owner) : TBaseForm(Owner, QStringLiteral("fResults")), Main(Owner) {
+    setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint);
+    SetCaption(tr("Results"));
+    QFont Fixed(QStringLiteral("Courier New"));
+    Fixed.setStyleHint(QFont::Monospace);
+    Fixed.setPixelSize(11);
+
+    EditSU = Field(this, "EditSU", 112, 26, 96, Fixed);
+    EditAU = Field(this, "EditAU", 214, 26, 56, Fixed);
+    EditSD = Field(this, "EditSD", 112, 54, 96, Fixed);
+    EditAD = Field(this, "EditAD", 214, 54, 56, Fixed);
+    EditDayLength = Field(this, "EditDayLength", 112, 124, 96, Fixed);
+    EditNightLength = Field(this, "EditNightLength", 112, 152, 96, Fixed);
+    LabelSD = Label(this, "LabelSD", tr("Time"), 114, 6);
+    LabelSU = Label(this, "LabelSU", tr("Azimuth"), 216, 6);
+    LabelSunrise = Label(this, "LabelSunrise", tr("Sun&rise"), 36, 28, EditSU);
+    LabelSunset = Label(this, "LabelSunset", tr("Sun&set"), 36, 56, EditSD);
+    LabelDay = Label(this, "LabelDay", tr("Da&y Length"), 36, 126, EditDayLength);
+    LabelNight = Label(this, "LabelNight", tr("&Night Length"), 36, 154, EditNightLength);
+
+    ImageSU = Icon("ImageSU", u"SunUp", 2, ef12, 8, 26, PictureSU);
+    ImageSD = Icon("ImageSD", u"SunDown", 2, ef12, 8, 54, PictureSD);
+    ImageSun = Icon("ImageSun", u"SunOn", 1, ef08, 8, 124, PictureSun);
+    ImageNoSun = Icon("ImageNoSun", u"NoSun", 1, ef08, 8, 152, PictureNoSun);
+
+    PanelDay = Panel(this, "PanelDay", 8, 84, DayBarWidth, DayBarHeight, ImageDay, "ImageDay");
+    PanelAzimuth =
+        Panel(this, "PanelAzimuth", 280, 8, AzimuthSize, AzimuthSize, ImageAzimuth, "ImageAzimuth");
+    Background.SetSize(AzimuthSize, AzimuthSize, clBtnFace);
+    Background.FormBitmap(clBtnFace);
+    ImageAzimuth->OnFill = [this](QObject*) {
+        if (Main->Azimuth1->isChecked())
+            DrawAzimuthDiagram(ImageAzimuth->Bitmap(), &Background, CalcState.DayKind,
+                               CalcState.RiseAzimuth, CalcState.SetAzimuth);
+    };
+    ImageDay->OnFill = [this](QObject*) {
+        if (Main->DayLine1->isChecked())
+            DrawDayBar(ImageDay->Bitmap(), CalcState.DayKind, CalcState.RiseTime,
+                       CalcState.SetTime);
+    };
+    ShowAzimuth(Main->Azimuth1->isChecked());
+    ShowDayLine(Main->DayLine1->isChecked());
+
+    setFixedSize(280 + AzimuthSize + 2 + 8, 182);
+    move(500, 40);
+    RWWindowPos(*this, false, false);
+}
+
+TImageView* TfResults::Icon(const char* Name, const std::u16string& File, int Lines, TEffect Effect,
+                            int X, int Y, TRasterBitmap& Picture) {
+    auto* View = new TImageView(this);
+    View->setObjectName(Name);
+    View->setGeometry(X, Y, 20, 20);
+    View->setFocusPolicy(Qt::NoFocus);
+    View->SetDisplayMode(dmCustom);
+    Picture.LoadFromFile(GraphDir + File + u".png");
+    if (Picture.Empty()) Picture.SetSize(20, 20, clBtnFace);
+    Picture.Border(clWhite, clBlack, Lines, Effect);
+    View->SetEnableZoom(true);
+    View->SetUserArea({0, 0, Picture.Width() - 1, Picture.Height() - 1});
+    View->SetUserBitmap(&Picture);
+    return View;
+}
+
+void TfResults::ShowTexts(const TResultTexts& Texts) {
+    auto Set = [](QLineEdit* E, const std::u16string& T) {
+        E->setText(QString::fromStdU16String(T));
+    };
+    Set(EditSU, Texts.SunriseTime);
+    Set(EditAU, Texts.SunriseAzimuth);
+    Set(EditSD, Texts.SunsetTime);
+    Set(EditAD, Texts.SunsetAzimuth);
+    Set(EditDayLength, Texts.DayLength);
+    Set(EditNightLength, Texts.NightLength);
+}
+
+void TfResults::ShowAzimuth(bool Visible) {
+    PanelAzimuth->setVisible(Visible);
+}
+void TfResults::ShowDayLine(bool Visible) {
+    PanelDay->setVisible(Visible);
+}
+
+void TfResults::closeEvent(QCloseEvent* Event) {
+    RWWindowPos(*this, false, true);
+    TBaseForm::closeEvent(Event);
+}
+
+void TfResults::showEvent(QShowEvent* Event) {
+    TBaseForm::showEvent(Event);
+    Main->Results1->setChecked(true);
+}
+
+void TfResults::hideEvent(QHideEvent* Event) {
+    TBaseForm::hideEvent(Event);
+    Main->Results1->setChecked(false);
+}

@@ -1,0 +1,45 @@
+#pragma once
+// The results window: sunrise and sunset times and azimuths, day and night length, four
+// icons, the azimuth diagram and the 24-hour day bar, all from the last calculation pass.
+
+#include "uBaseForm.h"
+#include "uCalculation.h"
+
+class QFrame;
+class QLabel;
+class QLineEdit;
+class TfMain;
+class TImageView;
+
+class TfResults : public TBaseForm {
+    Q_OBJECT
+
+  public:
+    explicit TfResults(TfMain* Main);
+
+    void ShowTexts(const TResultTexts& Texts);
+    // Shows or hides a drawing with its frame.
+    void ShowAzimuth(bool Visible);
+    void ShowDayLine(bool Visible);
+
+    QLabel *LabelSD, *LabelSU, *LabelSunrise, *LabelSunset, *LabelDay, *LabelNight;
+    TImageView *ImageSU, *ImageSD, *ImageSun, *ImageNoSun;
+    QLineEdit *EditSU, *EditAU, *EditSD, *EditAD, *EditDayLength, *EditNightLength;
+    QFrame *PanelDay, *PanelAzimuth;
+    TImageView *ImageDay, *ImageAzimuth;
+
+  protected:
+    void closeEvent(QCloseEvent* Event) override;
+    void showEvent(QShowEvent* Event) override;
+    void hideEvent(QHideEvent* Event) override;
+
+  private:
+    TImageView* Icon(const char* Name, const std::u16string& File, int Lines, TEffect Effect, int X,
+                     int Y, TRasterBitmap& Picture);
+
+    TfMain* Main;
+    // The azimuth diagram's background, painted once.
+    TRasterBitmap Background;
+    // The four icons with their frames.
+    TRasterBitmap PictureSU, PictureSD, PictureSun, PictureNoSun;
+};

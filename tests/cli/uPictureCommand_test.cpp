@@ -1,0 +1,88 @@
+// daylark-cli picture, run as the program itself so that the messages arrive as a user sees
+// them.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct TToolRun {
+    int Code;
+    std::string Err;
+};
+
+class PictureCommand : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        Dir = fs::temp_directory_path() / ("daylark-cli-picture-" + std::to_string(getpid()));
+        fs::create_directories(Dir);
+    }
+    void TearDown() override { fs::remove_all(Dir); }
+
+    std::string Path(const std::string& Name) const { return (Dir / Name).string(); }
+
+    std::string Read(const std::string& Name) const {
+        std::ifstream In(Dir / Name, std::ios::binary);
+        return {std::istreambuf_iterator<char>(In), {}};
+    }
+
+    TToolRun Run(const std::string& Args) const {
+        const std::string ErrFile = Path("stderr.txt");
+        const int Status =
+            std::system((std::string(DAYLARK_CLI) + " picture " + Args + " 2>" + ErrFile).c_str());
+        return {WEXITSTATUS(Status), Read("stderr.txt")};
+    }
+
+    fs::path Dir;
+};
+
+TEST_F(PictureCommand, ConvertsAndScales) {
+    std::ofstream(Dir / "in.ppm", std::ios::binary)
+        << "P3 2 2 255  255 0 0  255 0 0  0 0 255  0 0 255";
+    TToolRun R = Run(Path("in.ppm") + " " + Path("out.tga") + " --size 1x2");
+    ASSERT_EQ(R.Code, 0) << R.Err;
+    // A 1 x 2 TGA of 32 bits: the blue row at the bottom comes first.
+    const std::string Tga = Read("out.tga");
+    ASSERT_EQ(Tga.size(), 18u + 8u);
+    EXPECT_EQ(Tga.substr(18), std::string("\xFF\0\0\0\0\0\xFF\0", 8));
+
+    R = Run(Path("out.tga") + " " + Path("out.jpg") + " --quality=40");
+    EXPECT_EQ(R.Code, 0) << R.Err;
+    EXPECT_EQ(Read("out.jpg").substr(0, 2), "\xFF\xD8");
+}
+
+TEST_F(PictureCommand, ReportsWithTheProgramsMessages) {
+    std::ofstream(Dir / "in.ppm", std::ios::binary) << "P5 1 1 255 x";
+    struct Case {
+        std::string Args;
+        int Code;
+        std::string Err;
+    } Cases[] = {
+        {Path("in.ppm") + " " + Path("o.bmp"), 1,
+         "Fatal Error: Only P3/P6 ppm picture is supported. in class 'TRasterBitmap'\n"},
+        {Path("in.xyz") + " " + Path("o.bmp"), 1,
+         "Error: Error Code 2 - No such file or directory"},
+        {Path("in.ppm") + " " + Path("o.bmp") + " --size 0x5", 2, "--size needs WxH"},
+        {Path("in.ppm"), 2, "IN and OUT are required"},
+    };
+    for (const Case& C : Cases) {
+        const TToolRun R = Run(C.Args);
+        EXPECT_EQ(R.Code, C.Code) << C.Args;
+        EXPECT_NE(R.Err.find(C.Err), std::string::npos) << C.Args << "\n" << R.Err;
+    }
+    std::ofstream(Dir / "good.ppm", std::ios::binary) << "P3 1 1 255 1 2 3";
+    const TToolRun R = Run(Path("good.ppm") + " " + Path("o.webp"));
+    EXPECT_EQ(R.Code, 1);
+    EXPECT_NE(R.Err.find("Error: Picture format not supported.\n'" + Path("o.webp") + "'"),
+              std::string::npos)
+        << R.Err;
+}
+
+} // namespace

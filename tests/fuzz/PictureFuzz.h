@@ -1,0 +1,33 @@
+#pragma once
+// What the picture fuzz targets share: small picture limits, so that a declared size of
+// billions of pixels is refused rather than allocated, and a private scratch file for the
+// readers that start from a file.
+
+#include "uCharset.h"
+#include "uPictureFile.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+// A file of the given extension in a folder of this process, rewritten for every input.
+inline std::u16string ScratchPicture(const std::uint8_t* Data, std::size_t Size,
+                                     const std::string& Ext) {
+    static const std::string Dir = [] {
+        std::string D = (access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp") +
+                        std::string("/daylark-fuzz-") + std::to_string(getpid());
+        mkdir(D.c_str(), 0700);
+        MaxPicturePixels = std::int64_t(1) << 20;
+        return D;
+    }();
+    const std::string Name = Dir + "/input." + Ext;
+    if (FILE* F = std::fopen(Name.c_str(), "wb")) {
+        std::fwrite(Data, 1, Size, F);
+        std::fclose(F);
+    }
+    return UTF8ToText(Name);
+}
