@@ -1,5 +1,6 @@
 #include "uBaseForm.h"
 
+#include "uConfigFile.h"
 #include "uFiles.h"
 #include "uFlatButton.h"
 #include "uProjectInfo.h"
@@ -119,6 +120,29 @@ QPoint TBaseForm::CenterPoint() const {
 
 void TBaseForm::Center() {
     move(CenterPoint());
+}
+
+void TBaseForm::RWFormPos(bool Save) {
+    if (!MainIni) return;
+    TFormPos Pos;
+    Pos.WindowState = isMaximized() ? 2 : isMinimized() ? 1 : 0;
+    const QRect Normal = isMaximized() ? normalGeometry() : geometry();
+    Pos.Width = Normal.width();
+    Pos.Height = Normal.height();
+    if (Save) {
+        Pos.Left = pos().x();
+        Pos.Top = pos().y();
+    } else {
+        const QWidget* Main = MainForm();
+        const QRect Over = Main && Main != this ? Main->geometry() : WorkArea(this);
+        Pos.Left = Over.left() + (Over.width() - width()) / 2;
+        Pos.Top = Over.top() + (Over.height() - height()) / 2;
+    }
+    ::RWFormPos(*MainIni, objectName().toStdU16String(), Pos, Sizeable, Save);
+    if (Save) return;
+    if (Sizeable) resize(Pos.Width, Pos.Height);
+    move(Pos.Left, Pos.Top);
+    if (Sizeable && Pos.WindowState == 2) setWindowState(Qt::WindowMaximized);
 }
 
 void TBaseForm::AlignControlRight(QWidget* Control) const {

@@ -49,6 +49,13 @@ class TBaseForm : public QDialog {
     // Moves the form into the work area of the monitor nearest to it.
     void KeepOnMonitor();
 
+    // A sizeable form stores its window state and size with its position.
+    bool Sizeable = true;
+    // Reads or writes the form's placement in the program's configuration, in the section of
+    // the form's name. Reading defaults to the centred position: over the main form, or in
+    // the work area for the main form itself. Nothing happens without a configuration.
+    void RWFormPos(bool Save);
+
     // The form's options: the handler reads them (Save false) as soon as it is assigned,
     // which forms do while they are being created.
     void SetOnRWOptions(TRWOptionsEvent Handler);

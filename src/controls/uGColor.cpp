@@ -1,6 +1,8 @@
 #include "uGColor.h"
 
 #include "GraphArith.h"
+#include "uConfigControls.h"
+#include "uConfigFile.h"
 #include "uDisplayLabel.h"
 #include "uEditBox.h"
 #include "uFlatButton.h"
@@ -237,6 +239,18 @@ TfGColor::TfGColor(QWidget* Owner) : TBaseForm(Owner, "fGColor") {
     connect(ButtonOk, &QPushButton::clicked, this, &TfGColor::ButtonOkClick);
     connect(ButtonCancel, &QPushButton::clicked, this, &TfGColor::ButtonCancelClick);
     SetBackground(baGradient);
+    RWOptions(false);
+}
+
+void TfGColor::RWOptions(bool Save) {
+    if (!MainIni) return;
+    RWComboBox(*MainIni, u"ColorDialog", *ComboBoxBitDepth, Save);
+    RWComboBox(*MainIni, u"ColorDialog", *ComboBoxNF, Save);
+}
+
+void TfGColor::hideEvent(QHideEvent* Event) {
+    RWOptions(true);
+    TBaseForm::hideEvent(Event);
 }
 
 int TfGColor::BitDepth() const {

@@ -62,7 +62,13 @@ class TfGColor : public TBaseForm {
     TFlatButton* ButtonCancel;
     TFlatButton* ButtonApply;
 
+  protected:
+    // The two list choices are written whenever the dialog goes away.
+    void hideEvent(QHideEvent* Event) override;
+
   private:
+    // The list choices in the section "ColorDialog"; nothing without a configuration.
+    void RWOptions(bool Save);
     void SetNowColor(TColor Color);
     // Shows the colour; Typing is the edit the user is typing in, which keeps its text.
     void Refresh(const TEditBox* Typing);

@@ -1,6 +1,7 @@
 #include "uImageView.h"
 
 #include "GraphArith.h"
+#include "uConfigFile.h"
 #include "uGColor.h"
 #include "uGetInt.h"
 #include "uGraph.h"
@@ -19,6 +20,7 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -157,6 +159,38 @@ void TImageView::UserBitmapChanged() {
 void TImageView::ToClipboard() {
     if (FNeedFill) FillBitmap();
     FBitmap.SaveToClipboard();
+}
+
+void TImageView::Serialize(TConfigFile& Ini, bool Save) {
+    static constexpr std::array<std::u16string_view, 4> Modes = {u"dmCustom", u"dmFitImage",
+                                                                 u"dmFitWidth", u"dmFitHeight"};
+    const QWidget* Parent = parentWidget();
+    const std::u16string Section =
+        ((Parent ? Parent->objectName() + QLatin1Char('.') : QString()) + objectName())
+            .toStdU16String();
+    const double Z = double(Ini.RWFGF(Section, u"Zoom", TargetZoom, 1, Save));
+    int X = FOfsX, Y = FOfsY;
+    Ini.RWNum(Section, u"OffsetX", X, Save);
+    Ini.RWNum(Section, u"OffsetY", Y, Save);
+    std::uint8_t Mode = FDisplayMode;
+    Ini.RWEnum(Section, u"TDisplayMode", Modes, Mode, Save);
+    bool NewCenter = FCenter, NewGrate = FGrate;
+    Ini.RWBool(Section, u"Center", NewCenter, Save);
+    Ini.RWBool(Section, u"Grate", NewGrate, Save);
+    std::int32_t Color = std::int32_t(FGrateColor);
+    Ini.RWNum(Section, u"GrateColor", Color, Save);
+    if (Save) return;
+    // A zoom that cannot scale the picture (zero, negative, not a number) keeps the current one.
+    if (std::isfinite(Z) && Z > 0) SetZoom(Z);
+    FOfsX = X;
+    FOfsY = Y;
+    if (Mode < Modes.size()) SetDisplayMode(TDisplayMode(Mode));
+    FCenter = NewCenter;
+    SetGrate(NewGrate);
+    SetGrateColor(TColor(Color));
+    UpdateSliders();
+    UpdateZoomMenu();
+    Invalidate();
 }
 
 void TImageView::SetZoom(double Value) {

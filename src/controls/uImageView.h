@@ -61,6 +61,8 @@ enum TZoomCommand : std::uint8_t {
 };
 constexpr int ZoomCommandCount = 13;
 
+class TConfigFile;
+
 class TImageView : public TBaseWinControl {
     Q_OBJECT
 
@@ -79,6 +81,10 @@ class TImageView : public TBaseWinControl {
     // The owner drew into the user bitmap.
     void UserBitmapChanged();
     void ToClipboard();
+    // Reads (Save false) or writes the view's options in the section "Parent.Name" (the
+    // view's own name without a parent): "Zoom", "OffsetX", "OffsetY", "DisplayMode",
+    // "Center", "Grate", "GrateColor".
+    void Serialize(TConfigFile& Ini, bool Save);
 
     // Zoom: screen pixels per user pixel.
     double Zoom() const { return TargetZoom; }

@@ -8,6 +8,7 @@
 #include "uWatch.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 
 namespace {
@@ -633,6 +634,26 @@ void RWMainStatistics(bool Save) {
 }
 
 } // namespace
+
+void RWFormPos(TConfigFile& Ini, std::u16string_view Section, TFormPos& Pos, bool Sizeable,
+               bool Save) {
+    static constexpr std::array<std::u16string_view, 3> States = {u"wsNormal", u"wsMinimized",
+                                                                  u"wsMaximized"};
+    if (Sizeable) {
+        std::uint8_t State = Pos.WindowState;
+        if (Save && State == 1) State = 0;
+        Ini.RWEnum(Section, u"TWindowState", States, State, Save);
+        if (State > 2) State = 0;
+        if (!Save) Pos.WindowState = State;
+    }
+    if (Save && Sizeable && Pos.WindowState == 2) return;
+    if (Sizeable) {
+        Ini.RWNum(Section, u"Width", Pos.Width, Save);
+        Ini.RWNum(Section, u"Height", Pos.Height, Save);
+    }
+    Ini.RWNum(Section, u"Left", Pos.Left, Save);
+    Ini.RWNum(Section, u"Top", Pos.Top, Save);
+}
 
 void RWStatistics(TConfigFile* Config, bool Save) {
     TStatistics S = Save ? StatisticsToSave(ProjectInfo(piProductVersion)) : StatisticsToRead();

@@ -21,6 +21,7 @@
 
 #include "uFiles.h"
 #include "uOutputFormat.h"
+#include "uTypes.h"
 
 #include <cstdint>
 #include <functional>
@@ -81,12 +82,6 @@ using PIniSection = TIniSection*;
 
 // A read-or-write routine; Save false reads, true writes.
 using TRWOptions = std::function<void(bool Save)>;
-
-// A point of two integers, stored as "X;Y".
-struct TPoint {
-    std::int32_t X = 0;
-    std::int32_t Y = 0;
-};
 
 class TConfigFile : public TAutoSaveFile {
   public:
@@ -257,6 +252,22 @@ std::int32_t IniTextToInt(std::u16string_view Text, std::int32_t Default);
 // MenuItemKey.
 std::u16string MenuItemKey(std::u16string_view Name);
 std::u16string ComponentKey(std::u16string_view Name);
+
+// A window's placement. WindowState: 0 normal, 1 minimized, 2 maximized.
+struct TFormPos {
+    std::uint8_t WindowState = 0;
+    std::int32_t Left = 0;
+    std::int32_t Top = 0;
+    std::int32_t Width = 0;
+    std::int32_t Height = 0;
+};
+
+// Reads (Save false; the current values are the defaults) or writes the placement in the
+// section Section: "WindowState" (as "wsNormal", "wsMinimized", "wsMaximized") and "Width"
+// and "Height" for a sizeable window, "Left" and "Top" always. A minimized window is stored
+// as normal; a maximized one keeps the bounds of the file.
+void RWFormPos(TConfigFile& Ini, std::u16string_view Section, TFormPos& Pos, bool Sizeable,
+               bool Save);
 
 // The program's configuration, from CreateMainIni to FreeMainIni; null outside.
 extern TConfigFile* MainIni;

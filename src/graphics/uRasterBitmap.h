@@ -23,11 +23,6 @@
 class QColor;
 class QPainter;
 
-struct TPoint {
-    int X = 0;
-    int Y = 0;
-};
-
 // A rectangle; all four bounds are inclusive in the drawing operations.
 struct TRect {
     int Left = 0;

@@ -60,7 +60,7 @@ TfDate::TfDate(TfMain* Owner) : TBaseForm(Owner, QStringLiteral("fDate")), Main(
 
     move(960, 40);
     resize(250, 300);
-    RWWindowPos(*this, true, false);
+    RWFormPos(false);
 }
 
 void TfDate::SelectMonth(int Month) {
@@ -105,7 +105,7 @@ void TfDate::resizeEvent(QResizeEvent* Event) {
 }
 
 void TfDate::closeEvent(QCloseEvent* Event) {
-    RWWindowPos(*this, true, true);
+    RWFormPos(true);
     TBaseForm::closeEvent(Event);
 }
 

@@ -132,24 +132,6 @@ TfMain* MainWindow() {
     return TheMainWindow;
 }
 
-void RWWindowPos(QWidget& Form, bool Sizeable, bool Save) {
-    TConfigFile* Ini = ProgramConfig();
-    if (!Ini) return;
-    TFormPos Pos;
-    Pos.WindowState = Form.isMaximized() ? 2 : Form.isMinimized() ? 1 : 0;
-    Pos.Left = Form.pos().x();
-    Pos.Top = Form.pos().y();
-    Pos.Width = Form.width();
-    Pos.Height = Form.height();
-    RWFormPos(*Ini, U(Form.objectName()), Pos, Sizeable, Save);
-    if (Save) return;
-    Form.move(Pos.Left, Pos.Top);
-    if (Sizeable) {
-        Form.resize(Pos.Width, Pos.Height);
-        if (Pos.WindowState == 2) Form.setWindowState(Qt::WindowMaximized);
-    }
-}
-
 struct TfMain::TDbWidgets {
     TDbWidgets(TfMain& F)
         : Box(F.ComboBoxItems), Index(F.PanelIndex), Count(F.PanelCount), Add(F.ButtonAdd),
@@ -195,8 +177,10 @@ TfMain::TfMain(QWidget* Parent) : TBaseForm(Parent, QStringLiteral("fMain")) {
     BuildMapMenu();
 
     CalcState.Year = fDate->Calendar1->selectedDate().year();
-    RegisterProgramRW(this, [this](bool Save) { RWOptions(Save); });
-    SettingsRegistered = ProgramConfig() != nullptr;
+    if (MainIni) {
+        MainIni->RegisterRW(this, [this](bool Save) { RWOptions(Save); });
+        SettingsRegistered = true;
+    }
 
     if (Db.DbItemIndex > 0) Db.DbItemIndex = 0;
     if (ButtonUpdate->Down()) CalcState.TimeZone = AutoTimeZone(Place().X);
@@ -699,8 +683,7 @@ void TfMain::GotoCross1Click() {
 // Settings and the window's life.
 
 void TfMain::RWOptions(bool Save) {
-    TConfigFile* Ini = ProgramConfig();
-    if (!Ini) return;
+    if (!MainIni) return;
     TMainSettings S;
     S.HasPlaces = !PlaceListEmpty();
     if (S.HasPlaces) S.Place = Db.DbItems[0].Data<TFloPoint>();
@@ -719,10 +702,12 @@ void TfMain::RWOptions(bool Save) {
     S.TimeZoneBand = TimeZone1->isChecked();
     S.Azimuth = Azimuth1->isChecked();
     S.DayLine = DayLine1->isChecked();
-    S.Pos.Left = pos().x();
-    S.Pos.Top = pos().y();
-    RWMainSettings(*Ini, S, nullptr, Save);
-    if (Save) return;
+    const auto MapView = [this](TConfigFile& Ini, bool Save) { fMap->Image->Serialize(Ini, Save); };
+    RWMainSettings(*MainIni, S, MapView, Save);
+    if (Save) {
+        RWFormPos(true);
+        return;
+    }
 
     if (S.HasPlaces) Db.DbItems[0].Data<TFloPoint>() = S.Place;
     CalcState.TimeZone = S.TimeZone;
@@ -748,7 +733,7 @@ void TfMain::RWOptions(bool Save) {
     DayLine1->setChecked(S.DayLine);
     fResults->ShowAzimuth(S.Azimuth);
     fResults->ShowDayLine(S.DayLine);
-    move(S.Pos.Left, S.Pos.Top);
+    RWFormPos(false);
 }
 
 void TfMain::showEvent(QShowEvent* Event) {
@@ -765,7 +750,7 @@ void TfMain::reject() {
 void TfMain::closeEvent(QCloseEvent* Event) {
     // Place lists are not documents yet, so nothing asks to be saved and closing is allowed.
     if (SettingsRegistered) {
-        UnregisterProgramRW(this, [this](bool Save) { RWOptions(Save); });
+        MainIni->UnregisterRW(this, [this](bool Save) { RWOptions(Save); });
         SettingsRegistered = false;
     }
     Event->accept();

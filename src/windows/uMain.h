@@ -152,6 +152,3 @@ class TfMain : public TBaseForm {
 
 // The main window while it exists, else null.
 TfMain* MainWindow();
-
-// Reads (Save false) or writes a window's placement in the section of its object name.
-void RWWindowPos(QWidget& Form, bool Sizeable, bool Save);

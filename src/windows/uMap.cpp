@@ -34,11 +34,11 @@ TfMap::TfMap(TfMain* Owner) : TBaseForm(Owner, QStringLiteral("fMap")), Main(Own
     };
     move(40, 380);
     resize(1200, 580);
-    RWWindowPos(*this, true, false);
+    RWFormPos(false);
 }
 
 void TfMap::closeEvent(QCloseEvent* Event) {
-    RWWindowPos(*this, true, true);
+    RWFormPos(true);
     TBaseForm::closeEvent(Event);
 }
 

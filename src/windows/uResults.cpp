@@ -95,7 +95,8 @@ TfResults::TfResults(TfMain* Owner) : TBaseForm(Owner, QStringLiteral("fResults"
 
     setFixedSize(280 + AzimuthSize + 2 + 8, 182);
     move(500, 40);
-    RWWindowPos(*this, false, false);
+    Sizeable = false;
+    RWFormPos(false);
 }
 
 TImageView* TfResults::Icon(const char* Name, const std::u16string& File, int Lines, TEffect Effect,
@@ -134,7 +135,7 @@ void TfResults::ShowDayLine(bool Visible) {
 }
 
 void TfResults::closeEvent(QCloseEvent* Event) {
-    RWWindowPos(*this, false, true);
+    RWFormPos(true);
     TBaseForm::closeEvent(Event);
 }
 

@@ -2,6 +2,7 @@
 // through their buttons, edits, track bar and swatches.
 
 #include "ControlsTestSupport.h"
+#include "uConfigFile.h"
 #include "uDisplayLabel.h"
 #include "uEditBox.h"
 #include "uFiles.h"
@@ -237,6 +238,26 @@ class TestDialogs : public QObject {
         QVERIFY(!D->isVisible());
     }
 
+    void colorDialogKeepsItsListChoices() {
+        QTemporaryDir Dir;
+        TConfigFile Ini((Dir.path() + "/Daylark.ini").toStdU16String());
+        MainIni = &Ini;
+        {
+            TfGColor First;
+            QCOMPARE(First.BitDepth(), 32); // the default is the last depth
+            First.ComboBoxBitDepth->setCurrentIndex(1);
+            First.ComboBoxNF->setCurrentIndex(1);
+            First.show();
+            First.close();
+        }
+        QCOMPARE(Ini.ReadString(u"ColorDialog", u"BitDepth", u""), u"1");
+        QCOMPARE(Ini.ReadString(u"ColorDialog", u"NF", u""), u"1");
+        TfGColor Second;
+        QCOMPARE(Second.ComboBoxBitDepth->currentIndex(), 1);
+        QCOMPARE(Second.ComboBoxNF->currentIndex(), 1);
+        MainIni = nullptr;
+    }
+
     void colorNames_data() {
         QTest::addColumn<uint>("Color");
         QTest::addColumn<QString>("Text");
@@ -272,9 +293,6 @@ class TestDialogs : public QObject {
         QFETCH(QString, Name);
         QFETCH(int, Quality);
         QFETCH(bool, Saved);
-        // FIXME: in the full build tree the JPEG rows hang inside the nested dialogs (the same
-        // sources pass in a build of the controls alone); skipped until the cause is found.
-        if (Quality != 0) QSKIP("the JPEG question hangs under the test harness in the full build");
         InstallJpegQualityQuestion();
         QTemporaryDir Dir;
         const QString Path = Dir.filePath(Name);

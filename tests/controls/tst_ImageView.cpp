@@ -3,6 +3,7 @@
 
 #include "ControlsTestSupport.h"
 #include "GraphArith.h"
+#include "uConfigFile.h"
 #include "uDisplayLabel.h"
 #include "uEditBox.h"
 #include "uFlatButton.h"
@@ -14,6 +15,7 @@
 #include <QAction>
 #include <QClipboard>
 #include <QMenu>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <cmath>
@@ -581,6 +583,54 @@ class TestImageView : public QObject {
             for (int X = V.View.NowMaxWidth() - 40; X < V.View.NowMaxWidth() - 3; ++X)
                 Dark += Px(V.View.Bitmap(), X, Y) != clWhite;
         QVERIFY(Dark > 10);
+    }
+
+    void serializeKeepsTheViewInTheParentsSection() {
+        QTemporaryDir Dir;
+        TConfigFile Ini((Dir.path() + "/View.ini").toStdU16String());
+        QWidget Parent;
+        Parent.setObjectName("fMap");
+        {
+            TView V;
+            V.View.setParent(&Parent);
+            V.View.setObjectName("Image");
+            V.View.SetZoom(2);
+            V.View.ScrollTo(30, 20);
+            V.View.SetDisplayMode(dmFitWidth);
+            V.View.SetGrate(true);
+            V.View.SetGrateColor(0x123456);
+            V.View.Serialize(Ini, true);
+            V.View.setParent(nullptr);
+        }
+        std::vector<std::u16string> Keys;
+        Ini.ReadSection(u"fMap.Image", Keys);
+        QCOMPARE(Keys, (std::vector<std::u16string>{u"Zoom=2", u"OffsetX=30", u"OffsetY=20",
+                                                    u"DisplayMode=dmFitWidth", u"Center=1",
+                                                    u"Grate=1", u"GrateColor=1193046"}));
+        TView R;
+        R.View.setParent(&Parent);
+        R.View.setObjectName("Image");
+        R.View.Serialize(Ini, false);
+        QCOMPARE(R.View.Zoom(), 2.0);
+        QCOMPARE(R.View.OfsX(), 30);
+        QCOMPARE(R.View.OfsY(), 20);
+        QCOMPARE(R.View.DisplayMode(), dmFitWidth);
+        QVERIFY(R.View.Grate());
+        QCOMPARE(R.View.GrateColor(), TColor(0x123456));
+        QVERIFY(R.View.ZoomAction(zc2To1)->isChecked());
+
+        // A zoom that cannot scale keeps the current one; a missing one means 1.
+        Ini.WriteString(u"fMap.Image", u"Zoom", u"0");
+        R.View.Serialize(Ini, false);
+        QCOMPARE(R.View.Zoom(), 2.0);
+        Ini.DeleteValue(u"fMap.Image", u"Zoom");
+        R.View.Serialize(Ini, false);
+        QCOMPARE(R.View.Zoom(), 1.0);
+        R.View.setParent(nullptr);
+
+        // Without a parent the section is the view's own name.
+        R.View.Serialize(Ini, true);
+        QVERIFY(Ini.SectionExists(u"Image"));
     }
 };
 

@@ -174,6 +174,35 @@ TEST_F(ConfigTest, ListsTextsPointsAndEnumerations) {
     }
 }
 
+TEST_F(ConfigTest, WindowPlacementKeepsNormalBoundsOfAMaximizedWindow) {
+    TConfigFile Config(Name());
+    TFormPos Pos{0, 10, 20, 300, 200};
+    RWFormPos(Config, u"fFixed", Pos, false, true);
+    std::vector<std::u16string> Keys;
+    Config.ReadSection(u"fFixed", Keys);
+    EXPECT_EQ(Keys, (std::vector<std::u16string>{u"Left=10", u"Top=20"}));
+
+    RWFormPos(Config, u"fSized", Pos, true, true);
+    Pos = {1, 50, 60, 700, 500}; // minimized: stored as a normal window
+    RWFormPos(Config, u"fSized", Pos, true, true);
+    Pos = {2, 0, 0, 1920, 1080}; // maximized: the normal bounds of the file stay
+    RWFormPos(Config, u"fSized", Pos, true, true);
+    Config.ReadSection(u"fSized", Keys);
+    EXPECT_EQ(Keys, (std::vector<std::u16string>{u"WindowState=wsMaximized", u"Width=700",
+                                                 u"Height=500", u"Left=50", u"Top=60"}));
+    TFormPos Read{0, 1, 2, 3, 4};
+    RWFormPos(Config, u"fSized", Read, true, false);
+    EXPECT_EQ(Read.WindowState, 2);
+    EXPECT_EQ(Read.Left, 50);
+    EXPECT_EQ(Read.Top, 60);
+    EXPECT_EQ(Read.Width, 700);
+    EXPECT_EQ(Read.Height, 500);
+    TFormPos Missing{0, 1, 2, 3, 4}; // absent keys keep the given defaults
+    RWFormPos(Config, u"fNone", Missing, true, false);
+    EXPECT_EQ(Missing.Left, 1);
+    EXPECT_EQ(Missing.Height, 4);
+}
+
 TEST(ConfigKeys, KeysFromControlNames) {
     struct Case {
         std::u16string Name, MenuKey, ComponentKey;

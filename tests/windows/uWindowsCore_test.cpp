@@ -210,7 +210,6 @@ TEST(MainSettings, RoundTripAndConditionalKeys) {
     S.HasMaps = true;
     S.MapName = u"Relief.png";
     S.DayLine = false;
-    S.Pos = {0, 40, 50, 0, 0};
     int MapViewCalls = 0;
     auto MapView = [&](TConfigFile&, bool) { ++MapViewCalls; };
     {
@@ -236,8 +235,6 @@ TEST(MainSettings, RoundTripAndConditionalKeys) {
     EXPECT_EQ(R.MapName, u"Relief.png");
     EXPECT_FALSE(R.DayLine);
     EXPECT_TRUE(R.Cross);
-    EXPECT_EQ(R.Pos.Left, 40);
-    EXPECT_EQ(R.Pos.Top, 50);
 
     // An empty list and no maps: those keys are neither read nor written.
     TConfigFile Empty((Dir / "Empty.ini").u16string());

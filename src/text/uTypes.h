@@ -1,5 +1,13 @@
 #pragma once
-// Types shared by everything that handles places.
+// Point types shared by the place catalogue, the configuration file and the graphics.
+
+#include <cstdint>
+
+// A point of two integers: pixels, or a window position stored as "X;Y".
+struct TPoint {
+    std::int32_t X = 0;
+    std::int32_t Y = 0;
+};
 
 // A point of two 64-bit values. For a place: X is the longitude in degrees, east positive;
 // Y is the latitude in degrees, SOUTH positive and north negative, the direction in which
