@@ -905,9 +905,10 @@ void TRasterBitmap::DrawArrow(int X1, int Y1, int X2, int Y2, bool Down, bool Ho
     }
     if (X2 - X1 + 1 < 7 || Y2 - Y1 + 1 < 7) return;
     // The chevron: two parallel strokes of 45 degrees meeting at the tip, in the box 3
-    // pixels in from each side. Across is the axis the arrow points along.
+    // pixels in from each side. Orient 0 points up, 1 left, 2 down, 3 right, as the scroll
+    // bars and the arrow buttons use them.
     const TColor Chevron = 0x85614D;
-    const bool Vertical = (Orient & 1) != 0;
+    const bool Vertical = (Orient & 1) == 0;
     const int IX1 = X1 + 3, IY1 = Y1 + 3, IX2 = X2 - 3, IY2 = Y2 - 3;
     const int Along = Vertical ? IY2 - IY1 + 1 : IX2 - IX1 + 1;
     const int Across = Vertical ? IX2 - IX1 + 1 : IY2 - IY1 + 1;

@@ -179,7 +179,7 @@ class TRasterBitmap {
     void Arrow(int X, int Y, int X2, int Y2, int Size, TColor Color, TEffect Effect);
     void Arrow(double X, double Y, double X2, double Y2, int Size, TColor Color, TEffect Effect,
                double Width);
-    // A scroll button face; Orient 0 points left, 1 up, 2 right, 3 down.
+    // A scroll button face; Orient 0 points up, 1 left, 2 down, 3 right.
     void DrawArrow(int X1, int Y1, int X2, int Y2, bool Down, bool Hot, int Orient,
                    TEffect ScrollEf);
     // A clock hand; Angle in 1024ths of a turn, 0 up, clockwise.

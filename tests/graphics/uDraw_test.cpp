@@ -324,6 +324,21 @@ TEST(Draw, ScrollButtonFace) {
         EXPECT_EQ(Px(B, 5, 1), 0xFFFFFFu) << "white frame";
         EXPECT_EQ(Px(B, 2, 2), 0xD6E6FFu) << "face fades from the light colour";
         EXPECT_GT(B.BmpColorIn(0x85614D), 6) << Orient;
+        // The tip is the chevron's outermost pixel in the pointing direction, on the middle.
+        int TipX = -1, TipY = -1;
+        const auto Further = [Orient](int X, int Y, int TX, int TY) {
+            switch (Orient) {
+            case 0: return Y < TY;
+            case 1: return X < TX;
+            case 2: return Y > TY;
+            default: return X > TX;
+            }
+        };
+        for (int Y = 0; Y < 15; ++Y)
+            for (int X = 0; X < 15; ++X)
+                if ((Px(B, X, Y) & 0xFFFFFF) == 0x4D6185 && (TipX < 0 || Further(X, Y, TipX, TipY)))
+                    TipX = X, TipY = Y;
+        EXPECT_EQ(Orient % 2 == 0 ? TipX : TipY, 7) << "orientation " << Orient;
     }
     Fill(B, 15, 15, 0);
     B.DrawArrow(0, 0, 14, 14, true, true, 0, ef16);
