@@ -72,6 +72,23 @@ template <TEffect E, TCombine M> inline std::uint32_t Combine(std::uint32_t S, s
     }
 }
 
+// Sets D[I] = Op(I, D[I]) for N pixels. Four pixels at a time go through a small local
+// block before they are stored: a block of known length is turned into vector code at the
+// default optimisation level, which a loop over an unknown count of pixels is not. The
+// sources a row loop reads never overlap the pixels it writes.
+template <class F> inline void EachPixel(std::uint32_t* D, std::size_t N, F Op) {
+    constexpr std::size_t Block = 4;
+    std::size_t I = 0;
+    for (; I + Block <= N; I += Block) {
+        std::uint32_t R[Block];
+        for (std::size_t K = 0; K < Block; ++K)
+            R[K] = Op(I + K, D[I + K]);
+        std::memcpy(D + I, R, sizeof R);
+    }
+    for (; I < N; ++I)
+        D[I] = Op(I, D[I]);
+}
+
 // Combines one colour into N pixels.
 template <TEffect E, TCombine M>
 inline void RowConst(std::uint32_t* D, std::size_t N, std::uint32_t S) {
@@ -81,8 +98,7 @@ inline void RowConst(std::uint32_t* D, std::size_t N, std::uint32_t S) {
         static_assert(sizeof(wchar_t) == 4);
         std::wmemset(reinterpret_cast<wchar_t*>(D), wchar_t(S), N);
     } else if constexpr (E != ef00 && E != efDif) {
-        for (std::size_t I = 0; I < N; ++I)
-            D[I] = Combine<E, M>(S, D[I]);
+        EachPixel(D, N, [S](std::size_t, std::uint32_t P) { return Combine<E, M>(S, P); });
     }
 }
 
@@ -92,8 +108,7 @@ inline void Row(std::uint32_t* D, const std::uint32_t* S, std::size_t N) {
     if constexpr (E == ef16)
         std::memmove(D, S, N * 4);
     else if constexpr (E != ef00 && E != efDif)
-        for (std::size_t I = 0; I < N; ++I)
-            D[I] = Combine<E, M>(S[I], D[I]);
+        EachPixel(D, N, [S](std::size_t I, std::uint32_t P) { return Combine<E, M>(S[I], P); });
 }
 
 template <class F, std::size_t... I>

@@ -8,6 +8,7 @@
 #include "uParams.h"
 #include "uProjectInfo.h"
 #include "uStatistics.h"
+#include "uWatch.h"
 
 #include <QAbstractButton>
 #include <QActionGroup>
@@ -21,6 +22,7 @@
 #include <QUrl>
 
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -180,6 +182,14 @@ bool CommonStart(int Mode, const std::vector<std::u16string>& CommandLine) {
         StartLog();
     }
     CreateMainIni();
+    // Files another program may have changed (the configuration, open place lists) are
+    // checked each time the user comes back to the program.
+    static bool WatchConnected = false;
+    if (!std::exchange(WatchConnected, true))
+        QObject::connect(qApp, &QGuiApplication::applicationStateChanged, qApp,
+                         [](Qt::ApplicationState State) {
+                             if (State == Qt::ApplicationActive) WatchActivated();
+                         });
     SaveTimer = new QTimer;
     QObject::connect(SaveTimer, &QTimer::timeout, [] {
         if (MainIni) MainIni->Tick(TickCount());

@@ -10,7 +10,9 @@
 #include "uInputFormat.h"
 #include "uMap.h"
 #include "uMsg.h"
+#include "uOpenedFiles.h"
 #include "uOutputFormat.h"
+#include "uPlaceDocument.h"
 #include "uPlaceFiles.h"
 #include "uProjection.h"
 #include "uResults.h"
@@ -165,11 +167,13 @@ TfMain::TfMain(QWidget* Parent) : TBaseForm(Parent, QStringLiteral("fMain")) {
     Db.DbGetString = [](const std::u16string& Caption, std::u16string& S) {
         return GetString(Caption, S, S);
     };
-    // Until place lists are documents of their own, every start opens the sample list.
-    LoadPlaceList(Db, ExeDir + u"Places/World.csv");
-    Db.DbInitComboBoxItems();
-    Db.DbInitPanels();
-    Db.DbInitButtons();
+    // The place list is the document of the manager, which builds the file commands at the
+    // top of the File menu and reopens the lists of the last run.
+    OpenedFiles = new TOpenedFiles(this);
+    BindPlaceDocument(*OpenedFiles, Db, [this] { InitEnabled(); });
+    OpenedFiles->File1 = File1;
+    InitPlaceFileDialogs(*OpenedFiles, this);
+    OpenedFiles->CreateMenuFile(false);
 
     fDate = new TfDate(this);
     fMap = new TfMap(this);
@@ -181,6 +185,7 @@ TfMain::TfMain(QWidget* Parent) : TBaseForm(Parent, QStringLiteral("fMain")) {
         MainIni->RegisterRW(this, [this](bool Save) { RWOptions(Save); });
         SettingsRegistered = true;
     }
+    OpenSampleListOnFirstRun(*OpenedFiles);
 
     if (Db.DbItemIndex > 0) Db.DbItemIndex = 0;
     if (ButtonUpdate->Down()) CalcState.TimeZone = AutoTimeZone(Place().X);
@@ -204,10 +209,20 @@ TfMain::TfMain(QWidget* Parent) : TBaseForm(Parent, QStringLiteral("fMain")) {
     if (Results1->isChecked()) fResults->show();
 }
 
+void TfMain::UnregisterSettings() {
+    if (!SettingsRegistered) return;
+    SettingsRegistered = false;
+    if (MainIni) MainIni->UnregisterRW(this, [this](bool Save) { RWOptions(Save); });
+}
+
 TfMain::~TfMain() {
+    // A window freed without being closed still writes its settings while it can.
+    UnregisterSettings();
     FreeForm(fResults);
     FreeForm(fMap);
     FreeForm(fDate);
+    delete OpenedFiles;
+    OpenedFiles = nullptr;
     MapBitmap.reset();
     Db.DbComboBoxItems = nullptr;
     TheMainWindow = nullptr;
@@ -738,9 +753,7 @@ void TfMain::RWOptions(bool Save) {
 
 void TfMain::showEvent(QShowEvent* Event) {
     TBaseForm::showEvent(Event);
-    Db.DbInitComboBoxItems();
-    Db.DbInitPanels();
-    Db.DbInitButtons();
+    OpenedFiles->OpenedFileChangeFile(this);
 }
 
 void TfMain::reject() {
@@ -748,11 +761,13 @@ void TfMain::reject() {
 }
 
 void TfMain::closeEvent(QCloseEvent* Event) {
-    // Place lists are not documents yet, so nothing asks to be saved and closing is allowed.
-    if (SettingsRegistered) {
-        MainIni->UnregisterRW(this, [this](bool Save) { RWOptions(Save); });
-        SettingsRegistered = false;
+    // A list whose changes the user wants to keep and could not be saved keeps the program
+    // open, and then nothing of the settings is written either.
+    if (!OpenedFiles->CanClose()) {
+        Event->ignore();
+        return;
     }
+    UnregisterSettings();
     Event->accept();
     fResults->close();
     fMap->close();

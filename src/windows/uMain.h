@@ -28,6 +28,7 @@ class TEditBox;
 class TfDate;
 class TFlatButton;
 class TfMap;
+class TOpenedFiles;
 class TfResults;
 class TImageView;
 
@@ -103,6 +104,8 @@ class TfMain : public TBaseForm {
     void Guard(const std::function<void()>& Handler);
 
     TDb Db;
+    // The manager of the place list document; owned, freed before the database.
+    TOpenedFiles* OpenedFiles = nullptr;
 
     QMenuBar* MainMenu;
     QMenu *File1, *Date1, *View1, *Map1, *Zoom1, *Options1, *Help1;
@@ -144,6 +147,8 @@ class TfMain : public TBaseForm {
     // A reader's value of a coordinate or time-zone box.
     static long double ReadBox(const TEditBox* Box);
     void SetZoneBox();
+    // Writes the settings once and leaves the configuration's periodic saves.
+    void UnregisterSettings();
 
     struct TDbWidgets;
     std::unique_ptr<TDbWidgets> DbWidgets;

@@ -4,6 +4,7 @@
 
 #include "uCalculation.h"
 #include "uCommon.h"
+#include "uConfigFile.h"
 #include "uDate.h"
 #include "uDateSteps.h"
 #include "uEditBox.h"
@@ -12,6 +13,7 @@
 #include "uMain.h"
 #include "uMap.h"
 #include "uMsg.h"
+#include "uOpenedFiles.h"
 #include "uOutputFormat.h"
 #include "uProjection.h"
 #include "uResults.h"
@@ -27,15 +29,21 @@
 
 namespace {
 
-// Keeps the messages instead of showing them.
+// Keeps the messages instead of showing them, and answers questions from a queue: the index
+// of the button, none (Cancel) when the queue is empty.
 class TRecorder : public TMessagePresenter {
   public:
     int Present(const TMessage& Message) override {
         Texts.push_back(QString::fromStdU16String(ReplaceParams(Message.Text, Message.Param)));
-        return 0;
+        if (Answers.isEmpty()) return -1;
+        return Answers.takeFirst();
     }
     QStringList Texts;
+    QList<int> Answers;
 };
+
+// The buttons of the save question.
+constexpr int AnswerNo = 1, AnswerCancel = 2;
 
 QString Q(const std::u16string& S) {
     return QString::fromStdU16String(S);
@@ -120,7 +128,20 @@ class TDaylarkTest : public QObject {
         if (Main) Stop();
     }
 
-    void init() { Recorder.Texts.clear(); }
+    void init() {
+        Recorder.Texts.clear();
+        Recorder.Answers.clear();
+    }
+
+    void firstRunOpensTheSampleList() {
+        const TOpenedFileItem* Item = Main->OpenedFiles->ActualItem();
+        QVERIFY(Item);
+        QVERIFY(Q(Item->FileName).endsWith("/Places/World.csv"));
+        QVERIFY(Main->ComboBoxItems->count() > 400);
+        QCOMPARE(Main->PanelCount->text(), QString::number(Main->ComboBoxItems->count()));
+        QCOMPARE(Main->windowTitle(), QString("Daylark -  Places/World.csv"));
+        QVERIFY(Main->OpenedFiles->Save1 && Main->OpenedFiles->Open1);
+    }
 
     void typedCoordinatesGiveTheResults() {
         SetDate(2011, 6, 21);
@@ -297,13 +318,36 @@ class TDaylarkTest : public QObject {
         QCOMPARE(Main->EditCX->text(), QString("14.42"));
     }
 
+    void closingWithAChangedListAsksFirst() {
+        const int Count = Main->ComboBoxItems->count();
+        Type(Main->EditCX, "12.5");
+        Type(Main->ComboBoxItems->lineEdit(), "Somewhere");
+        QTest::mouseClick(Main->ButtonAdd, Qt::LeftButton);
+        QCOMPARE(Main->ComboBoxItems->count(), Count + 1);
+        QCOMPARE(Main->windowTitle(), QString("Daylark -  * Places/World.csv"));
+
+        const std::u16string Before = MainIni->ReadString(u"Options", u"Longitude", u"");
+        Recorder.Answers = {AnswerCancel};
+        QVERIFY(!Main->close());
+        QVERIFY(Main->isVisible());
+        QVERIFY(Recorder.Texts.join("|").contains("Save changes, you have made during last"));
+        QCOMPARE(MainIni->ReadString(u"Options", u"Longitude", u""), Before);
+
+        // Not saving closes the program; the next start reopens the list as it is on disk.
+        Recorder.Answers = {AnswerNo};
+        Stop();
+        Start();
+        QCOMPARE(Main->ComboBoxItems->count(), Count);
+        QVERIFY(Q(Main->OpenedFiles->ActualItem()->FileName).endsWith("/Places/World.csv"));
+        QCOMPARE(Main->EditCX->text(), QString("12.5"));
+    }
+
     void aSecondStartHandsOverItsCommandLine() {
         const QString Program = qEnvironmentVariable("DAYLARK_PROGRAM");
         if (Program.isEmpty()) QSKIP("DAYLARK_PROGRAM names no program");
-        // FIXME: in the full build tree the second start does not end within 20 s under this
-        // test (by hand, with the same program, it ends at once with code 1); skipped until
-        // the cause is found.
-        QSKIP("second start hangs under the test harness in the full build");
+        // This test's own window holds the instance while it runs; the programs started here
+        // would hand their command lines to it.
+        if (Main) Stop();
         QProcess First;
         First.start(Program, {});
         QVERIFY(First.waitForStarted());
