@@ -14,7 +14,12 @@ home="$(mktemp -d)"
 trap 'rm -rf "$home"' EXIT
 mkdir -m 700 "$home/runtime"
 mkdir -p "$home/config/Morvex/Daylark"
-printf '\r\n[Options]\r\nLongitude=14.42\r\nLatitude=-50.08\r\nTimeZone=-1\r\nYear=2011\r\nMonth=6\r\nDay=21\r\n' \
+# A later run: the sample list is reopened, so the stored place applies. The windows are
+# placed side by side; on a real first run they start centred.
+printf '%s\r\n' '' '[Statistics]' 'RunCount=1' '[Opened Files]' '0=Places/World.csv' 'Index=0' \
+  'Count=1' '[Options]' 'Longitude=14.42' 'Latitude=-50.08' 'TimeZone=-1' 'Year=2011' \
+  'Month=6' 'Day=21' '[fMain]' 'Left=40' 'Top=40' '[fResults]' 'Left=500' 'Top=40' \
+  '[fDate]' 'Left=1040' 'Top=40' '[fMap]' 'Left=40' 'Top=380' 'Width=1200' 'Height=580' \
   > "$home/config/Morvex/Daylark/Daylark.ini"
 XDG_CONFIG_HOME="$home/config" XDG_RUNTIME_DIR="$home/runtime" \
   xvfb-run -a -s "-screen 0 1600x1000x24" bash -c '

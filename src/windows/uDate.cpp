@@ -58,7 +58,6 @@ TfDate::TfDate(TfMain* Owner) : TBaseForm(Owner, QStringLiteral("fDate")), Main(
     connect(ButtonToday, &QPushButton::clicked, this,
             [this] { Main->Guard([this] { Main->Today1Click(); }); });
 
-    move(960, 40);
     resize(250, 300);
     RWFormPos(false);
 }

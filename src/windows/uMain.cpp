@@ -151,7 +151,6 @@ TfMain::TfMain(QWidget* Parent) : TBaseForm(Parent, QStringLiteral("fMain")) {
                    Qt::WindowCloseButtonHint);
     CreateMenus();
     CreateControls();
-    move(40, 40);
 
     // The place database and its widgets.
     Db.New(16, "QDlp", 0);

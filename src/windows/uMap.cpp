@@ -32,7 +32,6 @@ TfMap::TfMap(TfMain* Owner) : TBaseForm(Owner, QStringLiteral("fMap")), Main(Own
     Image->OnMouseMove = [this](QObject*, Qt::KeyboardModifiers, int X, int Y) {
         if (LeftHeld) Main->Guard([=, this] { Main->ImageMouseMove(X, Y); });
     };
-    move(40, 380);
     resize(1200, 580);
     RWFormPos(false);
 }

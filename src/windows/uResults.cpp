@@ -94,7 +94,6 @@ TfResults::TfResults(TfMain* Owner) : TBaseForm(Owner, QStringLiteral("fResults"
     ShowDayLine(Main->DayLine1->isChecked());
 
     setFixedSize(280 + AzimuthSize + 2 + 8, 182);
-    move(500, 40);
     Sizeable = false;
     RWFormPos(false);
 }
