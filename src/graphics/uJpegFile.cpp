@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <csetjmp>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <emmintrin.h>
+#include <vector>
 
 #include <jerror.h>
 #include <jpeglib.h>
@@ -41,40 +43,46 @@ void InitError(TJpegError& Error) {
     Error.Message[0] = '\0';
 }
 
-// Rows of 4-byte CMYK samples turned into the store's blue, green, red. Files with the
-// Adobe marker keep the samples inverted.
-void CmykRow(std::uint8_t* P, std::size_t Width, bool Inverted) {
-    for (std::size_t X = 0; X < Width; ++X, P += 4) {
-        unsigned C = P[0], M = P[1], Y = P[2], K = P[3];
+// A row of 4-byte CMYK samples S turned into the store's blue, green, red in D. Files with
+// the Adobe marker keep the samples inverted.
+void CmykRow(std::uint32_t* D, const std::uint8_t* S, std::size_t Width, bool Inverted) {
+    for (std::size_t X = 0; X < Width; ++X, S += 4) {
+        unsigned C = S[0], M = S[1], Y = S[2], K = S[3];
         if (!Inverted) {
             C = 255 - C;
             M = 255 - M;
             Y = 255 - Y;
             K = 255 - K;
         }
-        P[0] = std::uint8_t((Y * K + 127) / 255);
-        P[1] = std::uint8_t((M * K + 127) / 255);
-        P[2] = std::uint8_t((C * K + 127) / 255);
-        P[3] = 0;
+        D[X] = (Y * K + 127) / 255 | (M * K + 127) / 255 << 8 | (C * K + 127) / 255 << 16;
     }
 }
 
-// The store's pixels carry alpha 0; the codec fills the fourth byte with 255. The row has
-// just been written and is still in the cache, so this costs little when done 4 pixels at a
-// time.
-void ClearAlpha(std::uint32_t* P, std::size_t Width) {
-    const __m128i Mask = _mm_set1_epi32(0x00FFFFFF);
+// A decoded row S into the store's row D. The store's pixels carry alpha 0 where the codec
+// writes 255. D is written with streaming stores: a decoded picture is larger than the cache
+// and is not looked at again right away, so bringing every target line into the cache first
+// would only cost time.
+void OpaqueRow(std::uint32_t* D, const std::uint32_t* S, std::size_t Width) {
+    constexpr std::uint32_t ColourBytes = 0x00FFFFFF;
     std::size_t X = 0;
+    for (; X < Width && reinterpret_cast<std::uintptr_t>(D + X) % 16 != 0; ++X)
+        D[X] = S[X] & ColourBytes;
+    const __m128i Mask = _mm_set1_epi32(int(ColourBytes));
     for (; X + 4 <= Width; X += 4) {
-        auto* Q = reinterpret_cast<__m128i*>(P + X);
-        _mm_storeu_si128(Q, _mm_and_si128(_mm_loadu_si128(Q), Mask));
+        const __m128i P = _mm_loadu_si128(reinterpret_cast<const __m128i*>(S + X));
+        _mm_stream_si128(reinterpret_cast<__m128i*>(D + X), _mm_and_si128(P, Mask));
     }
     for (; X < Width; ++X)
-        P[X] &= 0x00FFFFFF;
+        D[X] = S[X] & ColourBytes;
+    _mm_sfence();
 }
 
-// False with Error.Message set when the codec failed.
-bool Decode(const std::uint8_t* Data, std::size_t Size, TRasterBitmap& Bitmap, TJpegError& Error) {
+// False with Error.Message set when the codec failed. The codec decodes a few rows at a time
+// into Scratch, from where they go to the bitmap. The codec writes a row that starts on a
+// 32-byte boundary with stores that bypass the cache, so that reading it back would wait for
+// memory; the scratch rows start one pixel past a 64-byte boundary and stay in the cache.
+bool Decode(const std::uint8_t* Data, std::size_t Size, TRasterBitmap& Bitmap,
+            std::vector<std::uint32_t>& Scratch, TJpegError& Error) {
     jpeg_decompress_struct Info;
     Info.err = &Error.Mgr;
     if (setjmp(Error.Jump)) {
@@ -100,20 +108,26 @@ bool Decode(const std::uint8_t* Data, std::size_t Size, TRasterBitmap& Bitmap, T
         return true;
     }
     jpeg_start_decompress(&Info);
-    JSAMPROW Rows[16];
+    const std::size_t Width = Info.output_width;
     const int Batch = std::clamp(Info.rec_outbuf_height, 1, 16);
+    // Sixteen pixels are 64 bytes: every scratch row starts as far past a boundary as the first.
+    const std::size_t Stride = (Width + 15) / 16 * 16;
+    Scratch.resize(Stride * std::size_t(Batch) + 16);
+    std::uint32_t* First = Scratch.data();
+    First += (64 - reinterpret_cast<std::uintptr_t>(First) % 64) % 64 / 4 + 1;
+    JSAMPROW Rows[16];
+    for (int K = 0; K < Batch; ++K)
+        Rows[K] = reinterpret_cast<JSAMPROW>(First + std::size_t(K) * Stride);
     while (Info.output_scanline < Info.output_height) {
         const int Y = int(Info.output_scanline);
         const int Want = std::min(Batch, int(Info.output_height) - Y);
-        for (int K = 0; K < Want; ++K)
-            Rows[K] = reinterpret_cast<JSAMPROW>(Bitmap.GetPixelAddr(0, Y + K));
         const int Got = int(jpeg_read_scanlines(&Info, Rows, JDIMENSION(Want)));
         for (int K = 0; K < Got; ++K) {
-            if (Cmyk) {
-                CmykRow(Rows[K], Info.output_width, Info.saw_Adobe_marker);
-                continue;
-            }
-            ClearAlpha(reinterpret_cast<std::uint32_t*>(Rows[K]), Info.output_width);
+            auto* D = reinterpret_cast<std::uint32_t*>(Bitmap.GetPixelAddr(0, Y + K));
+            if (Cmyk)
+                CmykRow(D, Rows[K], Width, Info.saw_Adobe_marker);
+            else
+                OpaqueRow(D, reinterpret_cast<const std::uint32_t*>(Rows[K]), Width);
         }
     }
     jpeg_finish_decompress(&Info);
@@ -153,8 +167,9 @@ bool Encode(const TRasterBitmap& Bitmap, int Quality, unsigned char*& Out, unsig
 void ReadJpeg(std::string_view Stream, TRasterBitmap& Bitmap) {
     TJpegError Error;
     InitError(Error);
+    std::vector<std::uint32_t> Scratch;
     if (!Decode(reinterpret_cast<const std::uint8_t*>(Stream.data()), Stream.size(), Bitmap,
-                Error)) {
+                Scratch, Error)) {
         Bitmap.FreeImage();
         throw EInvalidGraphic(Error.Message);
     }

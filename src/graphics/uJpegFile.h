@@ -1,6 +1,6 @@
 #pragma once
-// JPEG pictures through libjpeg-turbo: decoding straight into the pixel block, and encoding
-// with the accurate (slow) transform at a chosen quality.
+// JPEG pictures through libjpeg-turbo: decoding a few rows at a time into the pixel block,
+// and encoding with the accurate (slow) transform at a chosen quality.
 
 #include "uRasterBitmap.h"
 

@@ -12,6 +12,7 @@
 #include <QImage>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -20,6 +21,8 @@
 #include <string>
 #include <unistd.h>
 #include <vector>
+
+#include <jpeglib.h>
 
 namespace {
 
@@ -79,6 +82,59 @@ int MaxChannelDifference(const TRasterBitmap& A, const TRasterBitmap& B) {
                 Max = std::max(Max, std::abs(int((Px(A, X, Y) >> (8 * K)) & 0xFF) -
                                              int((Px(B, X, Y) >> (8 * K)) & 0xFF)));
     return Max;
+}
+
+// A JPEG file written by the codec itself from top-down rows of Components bytes a pixel.
+std::string CodecJpeg(int W, int H, J_COLOR_SPACE Space, int Components, bool AdobeMarker,
+                      const std::vector<std::uint8_t>& Samples) {
+    jpeg_compress_struct Info;
+    jpeg_error_mgr Error;
+    Info.err = jpeg_std_error(&Error);
+    jpeg_create_compress(&Info);
+    unsigned char* Out = nullptr;
+    unsigned long Size = 0;
+    jpeg_mem_dest(&Info, &Out, &Size);
+    Info.image_width = JDIMENSION(W);
+    Info.image_height = JDIMENSION(H);
+    Info.input_components = Components;
+    Info.in_color_space = Space;
+    jpeg_set_defaults(&Info);
+    jpeg_set_quality(&Info, 100, TRUE);
+    Info.write_Adobe_marker = AdobeMarker;
+    jpeg_start_compress(&Info, TRUE);
+    while (Info.next_scanline < Info.image_height) {
+        auto* Row = const_cast<JSAMPROW>(Samples.data() +
+                                         std::size_t(Info.next_scanline) * W * Components);
+        jpeg_write_scanlines(&Info, &Row, 1);
+    }
+    jpeg_finish_compress(&Info);
+    jpeg_destroy_compress(&Info);
+    std::string Bytes(reinterpret_cast<const char*>(Out), Size);
+    std::free(Out);
+    return Bytes;
+}
+
+// The codec's own decoding of a colour or grey file, top-down, blue, green, red and the
+// fourth byte as the codec sets it.
+std::vector<std::uint32_t> CodecPixels(const std::string& Bytes) {
+    jpeg_decompress_struct Info;
+    jpeg_error_mgr Error;
+    Info.err = jpeg_std_error(&Error);
+    jpeg_create_decompress(&Info);
+    jpeg_mem_src(&Info, reinterpret_cast<const unsigned char*>(Bytes.data()), Bytes.size());
+    jpeg_read_header(&Info, TRUE);
+    Info.out_color_space = JCS_EXT_BGRX;
+    Info.dct_method = JDCT_ISLOW;
+    jpeg_start_decompress(&Info);
+    std::vector<std::uint32_t> Pixels(std::size_t(Info.output_width) * Info.output_height);
+    while (Info.output_scanline < Info.output_height) {
+        auto* Row = reinterpret_cast<JSAMPROW>(Pixels.data() +
+                                               std::size_t(Info.output_scanline) * Info.output_width);
+        jpeg_read_scanlines(&Info, &Row, 1);
+    }
+    jpeg_finish_decompress(&Info);
+    jpeg_destroy_decompress(&Info);
+    return Pixels;
 }
 
 class PictureFiles : public ::testing::Test {
@@ -153,6 +209,66 @@ TEST_F(PictureFiles, JpegRoundTripAndQuality) {
     ASSERT_EQ(D.Width(), 32);
     EXPECT_LE(MaxChannelDifference(S, D), 24);
     EXPECT_EQ(Px(D, 3, 3) >> 24, 0u) << "alpha 0 as in drawn pixels";
+}
+
+// The decoded rows reach the store through a few scratch rows: at every width (rows shorter
+// than four pixels, rows not starting on a 16-byte boundary, widths off the scratch's
+// 16-pixel step) the picture is the codec's, top row first, with alpha 0.
+TEST_F(PictureFiles, JpegPixelsAreTheCodecsAtEveryWidth) {
+    struct Case {
+        int W, H;
+        J_COLOR_SPACE Space;
+        int Components;
+    } Cases[] = {{1, 3, JCS_RGB, 3},    {3, 2, JCS_RGB, 3},         {37, 9, JCS_RGB, 3},
+                 {517, 17, JCS_RGB, 3}, {37, 9, JCS_GRAYSCALE, 1}, {18, 5, JCS_GRAYSCALE, 1}};
+    for (const Case& C : Cases) {
+        const std::string Label = std::to_string(C.W) + "x" + std::to_string(C.H) +
+                                  (C.Components == 1 ? " grey" : " colour");
+        std::vector<std::uint8_t> Samples(std::size_t(C.W) * C.H * C.Components);
+        for (std::size_t I = 0; I < Samples.size(); ++I)
+            Samples[I] = std::uint8_t(I * 37 % 251);
+        const std::string Bytes = CodecJpeg(C.W, C.H, C.Space, C.Components, false, Samples);
+        TRasterBitmap D;
+        ASSERT_TRUE(D.LoadFromFileEx(Write("codec.jpg", Bytes))) << Label;
+        ASSERT_EQ(D.Width(), C.W) << Label;
+        ASSERT_EQ(D.Height(), C.H) << Label;
+        const std::vector<std::uint32_t> Want = CodecPixels(Bytes);
+        int Wrong = 0;
+        for (int Y = 0; Y < C.H; ++Y)
+            for (int X = 0; X < C.W; ++X)
+                Wrong += Px(D, X, Y) != (Want[std::size_t(Y) * C.W + X] & 0x00FFFFFFu);
+        EXPECT_EQ(Wrong, 0) << Label;
+    }
+    EXPECT_TRUE(FatalLines.empty());
+}
+
+// CMYK files become blue, green, red with alpha 0; files with the Adobe marker hold the
+// samples inverted. One flat colour decodes without loss at the highest quality.
+TEST_F(PictureFiles, CmykJpegBecomesBlueGreenRed) {
+    struct Case {
+        bool AdobeMarker;
+        std::uint8_t C, M, Y, K;
+        std::uint32_t Pixel;
+    } Cases[] = {{true, 0, 128, 255, 255, 0x000080FF},
+                 {true, 255, 0, 100, 128, 0x00800032},
+                 {false, 255, 127, 0, 0, 0x000080FF},
+                 {false, 0, 255, 155, 127, 0x00800032}};
+    for (const Case& C : Cases) {
+        const int W = 19, H = 3;
+        std::vector<std::uint8_t> Samples;
+        for (int I = 0; I < W * H; ++I)
+            Samples.insert(Samples.end(), {C.C, C.M, C.Y, C.K});
+        TRasterBitmap D;
+        ASSERT_TRUE(D.LoadFromFileEx(
+            Write("cmyk.jpg", CodecJpeg(W, H, JCS_CMYK, 4, C.AdobeMarker, Samples))));
+        ASSERT_EQ(D.Width(), W);
+        char Label[32];
+        std::snprintf(Label, sizeof Label, "%d %d %d %d%s", C.C, C.M, C.Y, C.K,
+                      C.AdobeMarker ? " Adobe" : "");
+        EXPECT_EQ(Px(D, 0, 0), C.Pixel) << Label;
+        EXPECT_EQ(Px(D, W - 1, H - 1), C.Pixel) << Label;
+    }
+    EXPECT_TRUE(FatalLines.empty());
 }
 
 TEST_F(PictureFiles, TransparencyAndRedFirstStores) {
