@@ -292,16 +292,6 @@ void TOpenedFiles::CreateMenuFile(bool MenuNewSuffix) {
         NextWindow1->setData(1);
         connect(NextWindow1, &QAction::triggered, this, [this] { WindowStep(1); });
     }
-    if (!OpenDialog1) {
-        OpenDialog1 = new QFileDialog(FOwner);
-        OpenDialog1->setFileMode(QFileDialog::ExistingFiles);
-        OpenDialog1->setNameFilters(DialogNameFilters(AllFilesFilter()));
-    }
-    if (!SaveDialog1) {
-        SaveDialog1 = new QFileDialog(FOwner);
-        SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
-        SaveDialog1->setNameFilters(DialogNameFilters(AllFilesFilter()));
-    }
     Reopen->LoadFromFile = [this](const std::u16string& FileName, bool ReadOnly) {
         return OpenedFileLoadFromFile(FileName, ReadOnly);
     };
@@ -487,11 +477,33 @@ void TOpenedFiles::DropFiles(const TFileNames& FileNames) {
     OpenedFileOpenFiles(Names, false);
 }
 
+QFileDialog& TOpenedFiles::OpenDialog() {
+    if (!OpenDialog1) {
+        OpenDialog1 = new QFileDialog(FOwner);
+        OpenDialog1->setFileMode(QFileDialog::ExistingFiles);
+        OpenDialog1->setNameFilters(
+            DialogNameFilters(DialogFilter.empty() ? AllFilesFilter() : DialogFilter));
+    }
+    return *OpenDialog1;
+}
+
+QFileDialog& TOpenedFiles::SaveDialog() {
+    if (!SaveDialog1) {
+        SaveDialog1 = new QFileDialog(FOwner);
+        SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
+        SaveDialog1->setFileMode(QFileDialog::AnyFile);
+        SaveDialog1->setNameFilters(
+            DialogNameFilters(DialogFilter.empty() ? AllFilesFilter() : DialogFilter));
+    }
+    return *SaveDialog1;
+}
+
 bool TOpenedFiles::RunSaveDialog(std::u16string& FileName) {
-    SaveDialog1->setDirectory(Q(FolderOf(ExpandDir(FileName))));
-    SaveDialog1->selectFile(Q(NameWithoutFolder(FileName)));
+    QFileDialog& Dialog = SaveDialog();
+    Dialog.setDirectory(Q(FolderOf(ExpandDir(FileName))));
+    Dialog.selectFile(Q(NameWithoutFolder(FileName)));
     QStringList Chosen;
-    if (!RunFileDialog(*SaveDialog1, Chosen) || Chosen.isEmpty()) return false;
+    if (!RunFileDialog(Dialog, Chosen) || Chosen.isEmpty()) return false;
     FileName = U(Chosen.first());
     return true;
 }
@@ -734,7 +746,7 @@ void TOpenedFiles::New1Click() {
 
 void TOpenedFiles::Open1Click() {
     QStringList Chosen;
-    if (!RunFileDialog(*OpenDialog1, Chosen)) return;
+    if (!RunFileDialog(OpenDialog(), Chosen)) return;
     TFileNames Names;
     for (const QString& Name : Chosen)
         Names.push_back(U(Name));

@@ -161,11 +161,15 @@ class TOpenedFiles : public QObject {
     TSetFilePosEvent OnSetFilePos;
     TChangeFileEvent OnChangeFile;
 
-    // Set by the owner before CreateMenuFile; the dialogs default to ones made here.
+    // Set by the owner before CreateMenuFile.
     QMenu* File1 = nullptr;
     QMenu* Window1 = nullptr;
-    QFileDialog* OpenDialog1 = nullptr;
-    QFileDialog* SaveDialog1 = nullptr;
+    // The "|"-separated filter of the open and save dialogs; set before their first use.
+    std::u16string DialogFilter;
+    // The open dialog (existing files) and the save dialog (asks before replacing a file),
+    // made on first use: a file dialog costs more to make than a whole window.
+    QFileDialog& OpenDialog();
+    QFileDialog& SaveDialog();
     // How the file dialogs are shown: modal by default; tests answer them.
     TRunFileDialog RunFileDialog;
 
@@ -198,6 +202,8 @@ class TOpenedFiles : public QObject {
     int FIndex = -1;
     bool FSkipStartup = false;
     QAction* WindowNone1 = nullptr;
+    QFileDialog* OpenDialog1 = nullptr;
+    QFileDialog* SaveDialog1 = nullptr;
     QActionGroup* WindowGroup = nullptr;
 
     // A new item at the end, zero-filled data and New = NewInSetup; in single-document mode

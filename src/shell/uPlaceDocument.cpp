@@ -5,7 +5,6 @@
 #include "uPlaceFiles.h"
 #include "uStatistics.h"
 
-#include <QFileDialog>
 
 std::u16string PlaceListFilter() {
     return MakeFilter(u"Daylark Places", {u"dlp", u"csv"}) + u"|" + AllFilesFilter();
@@ -76,17 +75,8 @@ void BindPlaceDocument(TOpenedFiles& Files, TDb& Db, std::function<void()> After
     };
 }
 
-void InitPlaceFileDialogs(TOpenedFiles& Files, QWidget* Owner) {
-    const QStringList Filters = DialogNameFilters(PlaceListFilter());
-    auto* Open = new QFileDialog(Owner);
-    Open->setFileMode(QFileDialog::ExistingFiles);
-    Open->setNameFilters(Filters);
-    auto* Save = new QFileDialog(Owner);
-    Save->setAcceptMode(QFileDialog::AcceptSave);
-    Save->setFileMode(QFileDialog::AnyFile);
-    Save->setNameFilters(Filters);
-    Files.OpenDialog1 = Open;
-    Files.SaveDialog1 = Save;
+void InitPlaceFileDialogs(TOpenedFiles& Files) {
+    Files.DialogFilter = PlaceListFilter();
 }
 
 bool OpenSampleListOnFirstRun(TOpenedFiles& Files) {

@@ -8,7 +8,6 @@
 #include <functional>
 #include <string>
 
-class QWidget;
 class TOpenedFiles;
 class TOpenedFileItem;
 
@@ -32,9 +31,8 @@ void OpenedFilesChangeFile(TDb& Db);
 // enabled states). The manager is used with one document at a time and no data of its own.
 void BindPlaceDocument(TOpenedFiles& Files, TDb& Db, std::function<void()> AfterChangeFile);
 
-// Gives the manager open and save dialogs with the place list filter: the open dialog wants
-// existing files, the save dialog asks before replacing a file.
-void InitPlaceFileDialogs(TOpenedFiles& Files, QWidget* Owner);
+// Gives the manager's open and save dialogs the place list filter.
+void InitPlaceFileDialogs(TOpenedFiles& Files);
 
 // On the first run on this account the sample list "Places/World.csv" beside the program is
 // opened as a normal, writable document. True when it was opened.

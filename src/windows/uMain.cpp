@@ -171,7 +171,7 @@ TfMain::TfMain(QWidget* Parent) : TBaseForm(Parent, QStringLiteral("fMain")) {
     OpenedFiles = new TOpenedFiles(this);
     BindPlaceDocument(*OpenedFiles, Db, [this] { InitEnabled(); });
     OpenedFiles->File1 = File1;
-    InitPlaceFileDialogs(*OpenedFiles, this);
+    InitPlaceFileDialogs(*OpenedFiles);
     OpenedFiles->CreateMenuFile(false);
 
     fDate = new TfDate(this);
