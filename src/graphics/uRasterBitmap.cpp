@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <sys/mman.h>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -87,6 +88,24 @@ void TRasterBitmap::SetSizeForOverwrite(int NewWidth, int NewHeight) {
     MakeBlock(NewWidth, NewHeight, clNone, false);
 }
 
+namespace {
+
+// A pixel block. Blocks of a map's size are laid on huge pages: touching 8 MiB then costs a
+// handful of page faults instead of two thousand, which is most of the time of filling a
+// fresh block. Zeroed asks for a block of zero bytes.
+void* AllocateBlock(std::size_t Size, bool Zeroed) {
+    constexpr std::size_t HugePage = std::size_t(2) << 20;
+    if (Size < 2 * HugePage) return Zeroed ? std::calloc(Size, 1) : std::malloc(Size);
+    const std::size_t Rounded = (Size + HugePage - 1) / HugePage * HugePage;
+    void* Block = std::aligned_alloc(HugePage, Rounded);
+    if (!Block) return nullptr;
+    ::madvise(Block, Rounded, MADV_HUGEPAGE);
+    if (Zeroed) std::memset(Block, 0, Size);
+    return Block;
+}
+
+} // namespace
+
 void TRasterBitmap::MakeBlock(int NewWidth, int NewHeight, TColor InitialColor, bool Fill) {
     NewWidth = Limit(NewWidth, 0, MaxWidth);
     NewHeight = Limit(NewHeight, 0, MaxHeight);
@@ -103,7 +122,7 @@ void TRasterBitmap::MakeBlock(int NewWidth, int NewHeight, TColor InitialColor, 
             std::size_t Size = DataSize();
             // A fresh block is zeroed even without a colour so that nothing stale shows,
             // unless the caller writes every pixel.
-            void* Block = Fill && InitialColor == clNone ? std::calloc(Size, 1) : std::malloc(Size);
+            void* Block = AllocateBlock(Size, Fill && InitialColor == clNone);
             if (!Block) throw std::bad_alloc();
             FBlock.reset(static_cast<std::uint8_t*>(Block));
             if (Fill && InitialColor != clNone)

@@ -14,6 +14,7 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QDesktopServices>
+#include <QFontDatabase>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
@@ -21,6 +22,7 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <future>
 #include <memory>
 #include <utility>
 
@@ -65,6 +67,9 @@ class TBoxPresenter : public TMessagePresenter {
 
 TBoxPresenter Presenter;
 QTimer* SaveTimer = nullptr;
+// Reading the system's fonts costs more than making a window, so a worker reads them while
+// the windows are made; the font database may be used from any thread.
+std::future<void> FontDatabaseRead;
 QSocketNotifier* InstanceNotifier = nullptr;
 bool Minimized = false;
 // The main window from the after-create hook to the free hook.
@@ -162,6 +167,7 @@ std::vector<std::u16string> CommandLineItems(int Argc, char** Argv) {
 }
 
 bool CommonStart(int Mode, const std::vector<std::u16string>& CommandLine) {
+    FontDatabaseRead = std::async(std::launch::async, [] { QFontDatabase::families(); });
     InitFolders();
     InitDisplaySettings();
     SetMessagePresenter(&Presenter);
@@ -223,6 +229,7 @@ bool StartMinimized() {
 void CommonFree(const std::function<void()>& FreeMainForm) {
     delete SaveTimer;
     SaveTimer = nullptr;
+    if (FontDatabaseRead.valid()) FontDatabaseRead.wait();
     if (FreeMainForm) FreeMainForm();
     TheMainForm = nullptr;
     FreeMainIni();

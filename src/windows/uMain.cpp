@@ -147,6 +147,11 @@ TfMain::TfMain(QWidget* Parent) : TBaseForm(Parent, QStringLiteral("fMain")) {
     TheMainWindow = this;
     SetMainForm(this);
     SetCaption(QStringLiteral("Daylark"));
+    // The map picture takes longest to load, so a worker decodes it while the windows are
+    // made, under the name the settings will give; LoadMap checks the name.
+    const std::u16string Guess =
+        ExeDir + u"Maps/" + (MainIni ? MainIni->ReadString(u"View", u"MapName", MapName) : MapName);
+    if (FileExistsEx(Guess)) MapLoad.Start(Guess);
     setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
     CreateMenus();
@@ -669,11 +674,16 @@ void TfMain::BuildMapMenu() {
 void TfMain::LoadMap() {
     if (MapBitmap) return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    MapBitmap = std::make_unique<TRasterBitmap>();
-    if (MapNames.empty())
-        MapBitmap->Sample(1024, 768);
-    else
-        MapBitmap->LoadFromFile(ExeDir + u"Maps/" + MapNames[std::size_t(MapIndex)]);
+    const std::u16string File =
+        MapNames.empty() ? std::u16string() : ExeDir + u"Maps/" + MapNames[std::size_t(MapIndex)];
+    MapBitmap = MapLoad.Take(File);
+    if (!MapBitmap) {
+        MapBitmap = std::make_unique<TRasterBitmap>();
+        if (MapNames.empty())
+            MapBitmap->Sample(1024, 768);
+        else
+            MapBitmap->LoadFromFile(File);
+    }
     if (fMap) {
         fMap->Image->SetUserArea({0, 0, MapBitmap->Width() - 1, MapBitmap->Height() - 1});
         fMap->Image->SetUserBitmap(MapBitmap.get());

@@ -10,6 +10,7 @@
 #include "uDb.h"
 #include "uExtremes.h"
 #include "uMainSettings.h"
+#include "uPictureLoad.h"
 
 #include <QDate>
 
@@ -131,6 +132,8 @@ class TfMain : public TBaseForm {
     int MapIndex = 0;
     std::u16string MapName = u"Basic.jpg";
     std::unique_ptr<TRasterBitmap> MapBitmap;
+    // The map picture decoded ahead on a worker.
+    TPictureLoad MapLoad;
     TRect CrossR;
 
   protected:

@@ -9,6 +9,8 @@ TfMap::TfMap(TfMain* Owner) : TBaseForm(Owner, QStringLiteral("fMap")), Main(Own
     setWindowFlags(Qt::Window | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
     SetCaption(tr("Map"));
     setMinimumSize(32, 64);
+    // The map covers the whole client area, so a background picture would never show.
+    SetBackground(baNone);
     auto* Layout = new QVBoxLayout(this);
     Layout->setContentsMargins(0, 0, 0, 0);
     Image = new TImageView(this);

@@ -7,6 +7,7 @@
 #include "uCharset.h"
 #include "uMsg.h"
 #include "uPictureFile.h"
+#include "uPictureLoad.h"
 #include "uRasterBitmap.h"
 
 #include <QImage>
@@ -555,6 +556,31 @@ TEST_F(PictureFiles, MissingFilesAndUnknownExtensions) {
     EXPECT_EQ(Shown(),
               (std::vector<std::u16string>{u"Picture format not supported.\n'" + Webp + u"'"}));
     EXPECT_FALSE(fs::exists(Dir / "a.webp"));
+}
+
+// A picture decoded ahead on a worker is the one a load gives; a wrong guess, an unreadable
+// or a broken file give nothing and say nothing, leaving the report to the caller's load.
+TEST_F(PictureFiles, PictureDecodedAheadOnAWorker) {
+    TRasterBitmap S;
+    Colourful(S, 300, 200);
+    const std::u16string Png = Name("ahead.png");
+    S.SaveToFile(Png);
+    const std::u16string Broken = Write("broken.png", "\x89PNG\r\n\x1a\n broken");
+    TPictureLoad Load;
+    Load.Start(Png);
+    std::unique_ptr<TRasterBitmap> D = Load.Take(Png);
+    ASSERT_TRUE(D);
+    EXPECT_EQ(MaxChannelDifference(S, *D), 0);
+    EXPECT_FALSE(Load.Take(Png)) << "taken once";
+
+    for (const std::u16string& File : {Name("missing.png"), Broken}) {
+        Load.Start(File);
+        EXPECT_FALSE(Load.Take(File));
+    }
+    Load.Start(Png);
+    EXPECT_FALSE(Load.Take(Name("other.png"))) << "decoded another file";
+    EXPECT_TRUE(Presenter.Messages.empty());
+    EXPECT_TRUE(FatalLines.empty());
 }
 
 TEST(PictureExt, LowerCaseWithoutTheDot) {
