@@ -591,8 +591,52 @@ void TRasterBitmap::Line(int X1, int Y1, int X2, int Y2, TColor Color, TEffect E
     EndAntialiased();
 }
 
+bool TRasterBitmap::AxisLine(double X1, double Y1, double X2, double Y2, TColor Color,
+                             double Width) {
+    if ((X1 != X2) == (Y1 != Y2) || !(Width > 0) || !std::isfinite(X1 + Y1 + X2 + Y2 + Width))
+        return false;
+    if (Empty() || Color == clNone) return true;
+    // The pen's rectangle: whole coordinates name pixel centres, the pen is Width across and
+    // the ends are cut flat at the end points.
+    double Left = std::min(X1, X2) + 0.5, Right = std::max(X1, X2) + 0.5;
+    double Top = std::min(Y1, Y2) + 0.5, Bottom = std::max(Y1, Y2) + 0.5;
+    if (Y1 == Y2) {
+        Top -= Width / 2;
+        Bottom += Width / 2;
+    } else {
+        Left -= Width / 2;
+        Right += Width / 2;
+    }
+    const int PX1 = int(std::max(0.0, std::floor(Left)));
+    const int PX2 = int(std::min(double(FWidth), std::ceil(Right))) - 1;
+    const int PY1 = int(std::max(0.0, std::floor(Top)));
+    const int PY2 = int(std::min(double(FHeight), std::ceil(Bottom))) - 1;
+    if (PX1 > PX2 || PY1 > PY2) return true;
+    auto Share = [](int P, double Low, double High) {
+        return std::min(double(P + 1), High) - std::max(double(P), Low);
+    };
+    const std::uint32_t S = ColorToRGBStack(Color);
+    const std::uint32_t SRB = S & 0x00FF00FF, SG = S & 0x0000FF00;
+    for (int Y = PY1; Y <= PY2; ++Y) {
+        const double RowShare = Share(Y, Top, Bottom);
+        std::uint32_t* Row = Row32(GetPixelAddr(0, Y));
+        for (int X = PX1; X <= PX2; ++X) {
+            // The share in 1/256ths; red and blue blend together in one word, green in
+            // another. The canvas's pixels are opaque, so the top byte is set as it would.
+            const auto A = std::uint32_t(RowShare * Share(X, Left, Right) * 256 + 0.5);
+            if (A == 0) continue;
+            const std::uint32_t D = Row[X], B = 256 - A;
+            const std::uint32_t RB = ((D & 0x00FF00FF) * B + SRB * A + 0x00800080) >> 8;
+            const std::uint32_t G = ((D & 0x0000FF00) * B + SG * A + 0x00008000) >> 8;
+            Row[X] = 0xFF000000u | (RB & 0x00FF00FF) | (G & 0x0000FF00);
+        }
+    }
+    return true;
+}
+
 void TRasterBitmap::Line(double X1, double Y1, double X2, double Y2, TColor Color, TEffect,
                          double Width) {
+    if (AxisLine(X1, Y1, X2, Y2, Color, Width)) return;
     if (!BeginAntialiased(Color, Width)) return;
     FCanvas->Painter.drawLine(QPointF(X1, Y1), QPointF(X2, Y2));
     EndAntialiased();

@@ -217,6 +217,10 @@ class TRasterBitmap {
     // is nothing to draw.
     bool BeginAntialiased(TColor Color, double Width);
     void EndAntialiased();
+    // An antialiased horizontal or vertical line drawn without the canvas: each pixel takes
+    // the opaque colour by the share of its area the line's rectangle covers. False when the
+    // line is neither (or degenerate), for the canvas to draw.
+    bool AxisLine(double X1, double Y1, double X2, double Y2, TColor Color, double Width);
     // Orders and clips a rectangle to the cut window; false when nothing remains.
     bool ClipRect(int& X1, int& Y1, int& X2, int& Y2) const;
 

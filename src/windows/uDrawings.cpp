@@ -28,6 +28,11 @@ void TextAt(QPainter& Canvas, int X, int Y, const QString& Text, TColor Color) {
 
 void DrawAzimuthDiagram(TRasterBitmap& Bmp, const TRasterBitmap* Background, std::uint8_t DayKind,
                         long double RiseAzimuth, long double SetAzimuth) {
+    DrawAzimuthFace(Bmp, Background);
+    DrawAzimuthRays(Bmp, DayKind, RiseAzimuth, SetAzimuth);
+}
+
+void DrawAzimuthFace(TRasterBitmap& Bmp, const TRasterBitmap* Background) {
     const int W = Bmp.Width(), H = Bmp.Height();
     if (W <= 0 || H <= 0) return;
     const double W2 = W / 2.0, H2 = H / 2.0;
@@ -53,6 +58,13 @@ void DrawAzimuthDiagram(TRasterBitmap& Bmp, const TRasterBitmap* Background, std
         TextAt(Canvas, 2, H / 2 - TH / 2, Q(u"W"), clWindowText);
         TextAt(Canvas, W - 2 - Width(u"E"), H / 2 - TH / 2, Q(u"E"), clWindowText);
     }
+}
+
+void DrawAzimuthRays(TRasterBitmap& Bmp, std::uint8_t DayKind, long double RiseAzimuth,
+                     long double SetAzimuth) {
+    const int W = Bmp.Width(), H = Bmp.Height();
+    if (W <= 0 || H <= 0) return;
+    const double W2 = W / 2.0, H2 = H / 2.0;
     auto Ray = [&](long double Azimuth, TColor Color) {
         double R = double(Azimuth * 2 * std::numbers::pi_v<long double> / 360);
         Bmp.Arrow(W2, H2, W2 + std::sin(R) * (W2 - 17), H2 - std::cos(R) * (H2 - 17), 10, Color,

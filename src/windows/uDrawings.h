@@ -13,6 +13,11 @@
 // north through east; north is up and east to the right.
 void DrawAzimuthDiagram(TRasterBitmap& Bmp, const TRasterBitmap* Background, std::uint8_t DayKind,
                         long double RiseAzimuth, long double SetAzimuth);
+// The diagram in two parts: the rose over Background, the same for every day, which a window
+// keeps and copies; and the day's two arrows over it.
+void DrawAzimuthFace(TRasterBitmap& Bmp, const TRasterBitmap* Background);
+void DrawAzimuthRays(TRasterBitmap& Bmp, std::uint8_t DayKind, long double RiseAzimuth,
+                     long double SetAzimuth);
 
 // Column of the time Hours on a bar Width pixels wide spanning 0..24 hours.
 int DayBarColumn(int Width, long double Hours);

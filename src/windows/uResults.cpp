@@ -8,6 +8,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 
 namespace {
 
@@ -81,9 +82,16 @@ TfResults::TfResults(TfMain* Owner) : TBaseForm(Owner, QStringLiteral("fResults"
     Background.SetSize(AzimuthSize, AzimuthSize, clBtnFace);
     Background.FormBitmap(clBtnFace);
     ImageAzimuth->OnFill = [this](QObject*) {
-        if (Main->Azimuth1->isChecked())
-            DrawAzimuthDiagram(ImageAzimuth->Bitmap(), &Background, CalcState.DayKind,
-                               CalcState.RiseAzimuth, CalcState.SetAzimuth);
+        if (!Main->Azimuth1->isChecked()) return;
+        // The rose is drawn once (its text is the slow part) and copied at every fill.
+        TRasterBitmap& Bmp = ImageAzimuth->Bitmap();
+        if (AzimuthFace.Width() != Bmp.Width() || AzimuthFace.Height() != Bmp.Height()) {
+            AzimuthFace.SetSize(Bmp.Width(), Bmp.Height(), clBtnFace);
+            if (!AzimuthFace.Empty()) AzimuthFace.Canvas().setFont(ImageAzimuth->font());
+            DrawAzimuthFace(AzimuthFace, &Background);
+        }
+        Bmp.Bmp(0, 0, &AzimuthFace, ef16);
+        DrawAzimuthRays(Bmp, CalcState.DayKind, CalcState.RiseAzimuth, CalcState.SetAzimuth);
     };
     ImageDay->OnFill = [this](QObject*) {
         if (Main->DayLine1->isChecked())

@@ -40,6 +40,8 @@ class TfResults : public TBaseForm {
     TfMain* Main;
     // The azimuth diagram's background, painted once.
     TRasterBitmap Background;
+    // The azimuth diagram without the day's arrows.
+    TRasterBitmap AzimuthFace;
     // The four icons with their frames.
     TRasterBitmap PictureSU, PictureSD, PictureSun, PictureNoSun;
 };

@@ -271,6 +271,25 @@ TEST(Draw, BitmapCopyClipsAndSkipsHoles) {
     EXPECT_EQ(Px(B, 3, 0), 3u);
 }
 
+// Horizontal and vertical real-coordinate lines cover each pixel by the share of its area
+// under the pen, with flat ends at the end points.
+TEST(Draw, AxisLinesCoverPixelsByArea) {
+    TRasterBitmap B;
+    Fill(B, 12, 12, 0);
+    B.Line(2.0, 4.25, 8.0, 4.25, clWhite, ef16, 1.0); // rows 4 and 5: 3/4 and 1/4
+    EXPECT_EQ(Px(B, 5, 4) & 0xFF, 191u);
+    EXPECT_EQ(Px(B, 5, 5) & 0xFF, 64u);
+    EXPECT_EQ(Px(B, 5, 3) & 0xFF, 0u);
+    EXPECT_EQ(Px(B, 2, 4) & 0xFF, 96u) << "the flat end covers half the end pixel";
+    EXPECT_EQ(Px(B, 9, 4) & 0xFF, 0u);
+    Fill(B, 12, 12, 0);
+    B.Line(6.0, -20.0, 6.0, 40.0, clWhite, ef16, 1.0); // whole column, clipped to the bitmap
+    for (int Y = 0; Y < 12; ++Y)
+        EXPECT_EQ(Px(B, 6, Y) & 0xFFFFFF, 0xFFFFFFu) << Y;
+    EXPECT_EQ(Px(B, 5, 6) & 0xFFFFFF, 0u);
+    EXPECT_EQ(Px(B, 7, 6) & 0xFFFFFF, 0u);
+}
+
 TEST(Draw, AntialiasedShapesStayNearTheirGeometry) {
     TRasterBitmap B;
     Fill(B, 12, 12, 0x00FFFFFF);
