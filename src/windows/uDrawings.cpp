@@ -4,8 +4,10 @@
 
 #include <QFontMetrics>
 #include <QPainter>
+#include <QStaticText>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 #include <string>
@@ -22,6 +24,29 @@ void TextAt(QPainter& Canvas, int X, int Y, const QString& Text, TColor Color) {
     Canvas.setPen(ToQColor(Color));
     Canvas.drawText(QRect(X, Y, FM.horizontalAdvance(Text) + 1, FM.height()),
                     Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, Text);
+}
+
+// The even hours' numbers of the day bar keep their layout from bar to bar: laying text out
+// is most of the time of drawing a bar. Made for one font, kept to the end of the program.
+struct THourNumbers {
+    QFont Font;
+    std::array<QStaticText, 11> Texts;
+    std::array<int, 11> Advances{};
+};
+
+const THourNumbers& HourNumbers(const QFont& Font) {
+    static auto* Numbers = new THourNumbers;
+    if (Numbers->Texts[0].text().isEmpty() || Numbers->Font != Font) {
+        Numbers->Font = Font;
+        const QFontMetrics FM(Font);
+        for (std::size_t I = 0; I < Numbers->Texts.size(); ++I) {
+            const QString T = QString::number(2 * (I + 1));
+            Numbers->Texts[I] = QStaticText(T);
+            Numbers->Texts[I].setTextFormat(Qt::PlainText);
+            Numbers->Advances[I] = FM.horizontalAdvance(T);
+        }
+    }
+    return *Numbers;
 }
 
 } // namespace
@@ -114,14 +139,16 @@ void DrawDayBar(TRasterBitmap& Bmp, std::uint8_t DayKind, long double RiseTime,
         break;
     }
     QPainter& Canvas = Bmp.Canvas();
-    QFontMetrics FM(Canvas.font());
+    const THourNumbers& Numbers = HourNumbers(Canvas.font());
+    const int Top = (H - QFontMetrics(Canvas.font()).height()) / 2;
+    Canvas.setPen(ToQColor(clRed));
     for (int I = 1; I <= 23; ++I) {
         int X = I * W / 24;
         Bmp.Line(X, 0, X, H - 1, clSilver, ef08);
         if (I % 2 == 0 && Canvas.isActive()) {
-            QString T = QString::number(I);
-            TextAt(Canvas, (I * W / 12 - FM.horizontalAdvance(T)) / 2, (H - FM.height()) / 2, T,
-                   clRed);
+            const std::size_t N = std::size_t(I / 2 - 1);
+            Canvas.drawStaticText(QPointF((I * W / 12 - Numbers.Advances[N]) / 2, Top),
+                                  Numbers.Texts[N]);
         }
     }
 }
