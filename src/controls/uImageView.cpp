@@ -168,7 +168,7 @@ void TImageView::Serialize(TConfigFile& Ini, bool Save) {
     const std::u16string Section =
         ((Parent ? Parent->objectName() + QLatin1Char('.') : QString()) + objectName())
             .toStdU16String();
-    const double Z = double(Ini.RWFGF(Section, u"Zoom", TargetZoom, 1, Save));
+    double Z = double(Ini.RWFGF(Section, u"Zoom", TargetZoom, 1, Save));
     int X = FOfsX, Y = FOfsY;
     Ini.RWNum(Section, u"OffsetX", X, Save);
     Ini.RWNum(Section, u"OffsetY", Y, Save);
@@ -180,7 +180,9 @@ void TImageView::Serialize(TConfigFile& Ini, bool Save) {
     std::int32_t Color = std::int32_t(FGrateColor);
     Ini.RWNum(Section, u"GrateColor", Color, Save);
     if (Save) return;
-    // A zoom that cannot scale the picture (zero, negative, not a number) keeps the current one.
+    // A stored zoom of 0 means 1; one that cannot scale the picture (negative, not a number)
+    // keeps the current one.
+    if (Z == 0) Z = 1;
     if (std::isfinite(Z) && Z > 0) SetZoom(Z);
     FOfsX = X;
     FOfsY = Y;

@@ -619,10 +619,14 @@ class TestImageView : public QObject {
         QCOMPARE(R.View.GrateColor(), TColor(0x123456));
         QVERIFY(R.View.ZoomAction(zc2To1)->isChecked());
 
-        // A zoom that cannot scale keeps the current one; a missing one means 1.
-        Ini.WriteString(u"fMap.Image", u"Zoom", u"0");
+        // A zoom that cannot scale keeps the current one; a missing one or 0 means 1.
+        Ini.WriteString(u"fMap.Image", u"Zoom", u"-2");
         R.View.Serialize(Ini, false);
         QCOMPARE(R.View.Zoom(), 2.0);
+        Ini.WriteString(u"fMap.Image", u"Zoom", u"0");
+        R.View.Serialize(Ini, false);
+        QCOMPARE(R.View.Zoom(), 1.0);
+        R.View.SetZoom(2);
         Ini.DeleteValue(u"fMap.Image", u"Zoom");
         R.View.Serialize(Ini, false);
         QCOMPARE(R.View.Zoom(), 1.0);
