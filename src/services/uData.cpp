@@ -11,7 +11,7 @@ namespace {
 
 // Counts above this are outside the container's range: the capacity rule doubles to the
 // next power of two and must stay within a signed 32-bit count.
-constexpr int MaxCount = 1 << 30;
+[[maybe_unused]] constexpr int MaxCount = 1 << 30;
 
 // A fresh allocation never holds fewer than this many slots, so small lists do not
 // reallocate on every one of their first additions.

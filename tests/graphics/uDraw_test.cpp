@@ -1,7 +1,10 @@
+#include "Effects.h"
 #include "TestBitmaps.h"
 #include "uRasterBitmap.h"
 
 #include <gtest/gtest.h>
+
+#include <array>
 
 namespace {
 
@@ -362,6 +365,41 @@ TEST(Draw, ScrollButtonFace) {
     Fill(B, 15, 15, 0);
     B.DrawArrow(0, 0, 14, 14, true, true, 0, ef16);
     EXPECT_EQ(Px(B, 5, 1), 0xC0C0C0u) << "silver frame when down";
+}
+
+// Rows of pixels are blended in blocks of four: every partial blend, in every mode,
+// over rows of every length up to a few blocks, gives exactly the one-pixel result.
+TEST(Draw, RowBlendsEqualTheOnePixelBlend) {
+    std::uint32_t Seed = 12345;
+    auto Next = [&Seed] { return Seed = Seed * 1664525u + 1013904223u; };
+    std::array<std::uint32_t, 23> Src{}, Dst{}, Got{};
+    for (auto& P : Src) P = Next();
+    for (auto& P : Dst) P = Next();
+    for (int E = ef01; E < ef16; ++E)
+        effects::DispatchEffect(TEffect(E), [&](auto Eff) {
+            constexpr TEffect Ef = decltype(Eff)::value;
+            auto Check = [&](auto Mode) {
+                constexpr TCombine M = decltype(Mode)::value;
+                for (std::size_t N = 0; N <= Got.size(); ++N) {
+                    Got = Dst;
+                    effects::Row<Ef, M>(Got.data(), Src.data(), N);
+                    for (std::size_t I = 0; I < Got.size(); ++I) {
+                        const std::uint32_t Want =
+                            I < N ? effects::Combine<Ef, M>(Src[I], Dst[I]) : Dst[I];
+                        ASSERT_EQ(Got[I], Want) << E << " " << N << " " << I;
+                    }
+                    Got = Dst;
+                    effects::RowConst<Ef, M>(Got.data(), N, Src[0]);
+                    for (std::size_t I = 0; I < N; ++I) {
+                        const std::uint32_t Want = effects::Combine<Ef, M>(Src[0], Dst[I]);
+                        ASSERT_EQ(Got[I], Want) << E << " " << N;
+                    }
+                }
+            };
+            Check(std::integral_constant<TCombine, TCombine::Pixel>{});
+            Check(std::integral_constant<TCombine, TCombine::Bar>{});
+            Check(std::integral_constant<TCombine, TCombine::Copy>{});
+        });
 }
 
 } // namespace
