@@ -128,6 +128,11 @@ QLabel* NamedLabel(QWidget* Parent, const char* Name, const QString& Text, int X
     return L;
 }
 
+// The folder of the map pictures, beside the program.
+std::u16string MapsDir() {
+    return ExeDir + u"Maps/";
+}
+
 } // namespace
 
 TfMain* MainWindow() {
@@ -149,8 +154,7 @@ TfMain::TfMain(QWidget* Parent) : TBaseForm(Parent, QStringLiteral("fMain")) {
     SetCaption(QStringLiteral("Daylark"));
     // The map picture takes longest to load, so a worker decodes it while the windows are
     // made, under the name the settings will give; LoadMap checks the name.
-    const std::u16string Guess =
-        ExeDir + u"Maps/" + (MainIni ? MainIni->ReadString(u"View", u"MapName", MapName) : MapName);
+    const std::u16string Guess = MapsDir() + (MainIni ? StoredMapName(*MainIni, MapName) : MapName);
     if (FileExistsEx(Guess)) MapLoad.Start(Guess);
     setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
@@ -656,7 +660,7 @@ void TfMain::BuildMapMenu() {
     MapNames.clear();
     for (const std::u16string& Ext : MapExtensions) {
         TFileNames Names;
-        ReadDir(Names, ExeDir + u"Maps/", false, false, true, {Ext}, true);
+        ReadDir(Names, MapsDir(), false, false, true, {Ext}, true);
         MapNames.insert(MapNames.end(), Names.begin(), Names.end());
     }
     for (std::size_t I = 0; I < MapNames.size(); ++I) {
@@ -675,7 +679,7 @@ void TfMain::LoadMap() {
     if (MapBitmap) return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const std::u16string File =
-        MapNames.empty() ? std::u16string() : ExeDir + u"Maps/" + MapNames[std::size_t(MapIndex)];
+        MapNames.empty() ? std::u16string() : MapsDir() + MapNames[std::size_t(MapIndex)];
     MapBitmap = MapLoad.Take(File);
     if (!MapBitmap) {
         MapBitmap = std::make_unique<TRasterBitmap>();

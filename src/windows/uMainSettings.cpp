@@ -5,6 +5,10 @@
 #include <array>
 #include <utility>
 
+std::u16string StoredMapName(TConfigFile& Ini, const std::u16string& Default) {
+    return Ini.ReadString(u"View", u"MapName", Default);
+}
+
 void RWMainSettings(TConfigFile& Ini, TMainSettings& S,
                     const std::function<void(TConfigFile&, bool Save)>& MapView, bool Save) {
     if (S.HasPlaces) {
@@ -22,7 +26,7 @@ void RWMainSettings(TConfigFile& Ini, TMainSettings& S,
     if (Save) {
         if (S.HasMaps) Ini.WriteString(u"View", u"MapName", S.MapName);
     } else if (S.HasMaps) {
-        S.MapName = Ini.ReadString(u"View", u"MapName", S.MapName);
+        S.MapName = StoredMapName(Ini, S.MapName);
     }
     if (MapView) MapView(Ini, Save);
     Ini.RWBool(u"View", u"Cross", S.Cross, Save);

@@ -31,6 +31,9 @@ struct TMainSettings {
     bool DayLine = true;
 };
 
+// The stored name of the map picture, Default when none is stored.
+std::u16string StoredMapName(TConfigFile& Ini, const std::u16string& Default);
+
 // The main window's read-or-write routine in the order of its keys; MapView reads or writes
 // the map view's own section at its place in the order (after "MapName"). Reading keeps the
 // current values as defaults.
