@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
 """Draws the program's icons into data/Graphics: the four result icons SunUp, SunDown, SunOn
-and NoSun (20 x 20 PNG), the program icon Daylark.ico and the place-list icon Earth.ico.
+and NoSun (20 x 20 PNG), the program icon Daylark.ico, the place-list icon Earth.ico, and the
+menu pictures Images/Ok, Images/Cancel and Images/Help (16 x 16 PNG) that mark the recent
+files that exist, are missing or cannot be checked.
 
 Everything is drawn here from circles, bands and polygons, four-by-four supersampled, and
 written with zlib (PNG) and the plain icon format (32-bit DIB entries), so the files can be
@@ -177,6 +179,46 @@ def earth_icon(n):
     return render(n, shade)
 
 
+def segment_distance(x, y, ax, ay, bx, by):
+    dx, dy = bx - ax, by - ay
+    t = max(0.0, min(1.0, ((x - ax) * dx + (y - ay) * dy) / (dx * dx + dy * dy)))
+    return math.hypot(x - ax - t * dx, y - ay - t * dy)
+
+
+def menu_picture(disc, mark):
+    """A 16 x 16 disc in the colour disc with a white mark(x, y) over it."""
+    def shade(x, y):
+        r = math.hypot(x - 8, y - 8)
+        if r > 7.5:
+            return None
+        if mark(x, y):
+            return (255, 255, 255)
+        return mix(disc, tuple(c // 2 for c in disc), (x + y - 4) / 24)
+
+    return render(16, shade)
+
+
+def ok_picture():
+    return menu_picture((40, 160, 60), lambda x, y: min(
+        segment_distance(x, y, 4.5, 8.5, 7, 11), segment_distance(x, y, 7, 11, 11.5, 5)) < 1.2)
+
+
+def cancel_picture():
+    return menu_picture((200, 40, 40), lambda x, y: min(
+        segment_distance(x, y, 5, 5, 11, 11), segment_distance(x, y, 11, 5, 5, 11)) < 1.2)
+
+
+def help_picture():
+    def mark(x, y):
+        r = math.hypot(x - 8, y - 6)
+        hook = 1.6 < r < 3.6 and not (x < 8 and y > 6)
+        stem = abs(x - 8) < 1 and 8.5 < y < 10.5
+        dot = math.hypot(x - 8, y - 12.5) < 1.1
+        return hook or stem or dot
+
+    return menu_picture((40, 90, 200), mark)
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     png(os.path.join(OUT, "SunUp.png"), horizon_icon(True))
@@ -185,6 +227,10 @@ def main():
     png(os.path.join(OUT, "NoSun.png"), no_sun())
     ico(os.path.join(OUT, "Daylark.ico"), [program_icon(16), program_icon(32), program_icon(48)])
     ico(os.path.join(OUT, "Earth.ico"), [earth_icon(16), earth_icon(32)])
+    os.makedirs(os.path.join(OUT, "Images"), exist_ok=True)
+    png(os.path.join(OUT, "Images", "Ok.png"), ok_picture())
+    png(os.path.join(OUT, "Images", "Cancel.png"), cancel_picture())
+    png(os.path.join(OUT, "Images", "Help.png"), help_picture())
 
 
 if __name__ == "__main__":
