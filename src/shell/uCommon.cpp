@@ -167,7 +167,6 @@ std::vector<std::u16string> CommandLineItems(int Argc, char** Argv) {
 }
 
 bool CommonStart(int Mode, const std::vector<std::u16string>& CommandLine) {
-    FontDatabaseRead = std::async(std::launch::async, [] { QFontDatabase::families(); });
     InitFolders();
     InitDisplaySettings();
     SetMessagePresenter(&Presenter);
@@ -187,6 +186,9 @@ bool CommonStart(int Mode, const std::vector<std::u16string>& CommandLine) {
         }
         StartLog();
     }
+    // Only a start that goes on reads the fonts: one that handed its command line over ends
+    // at once, and the worker must not outlive the application.
+    FontDatabaseRead = std::async(std::launch::async, [] { QFontDatabase::families(); });
     CreateMainIni();
     // Files another program may have changed (the configuration, open place lists) are
     // checked each time the user comes back to the program.
