@@ -30,7 +30,9 @@ inline bool RewriteInChild(const std::function<bool()>& Rewrite, long DelayUs) {
 // Rewrite(Generation) writes the content of that generation to Path, whose bytes are then
 // Expected(Generation); generation 0 must be in place already. One undisturbed rewrite to
 // generation 1 measures how long a rewrite takes, then generations 2..31 are each killed at a
-// random moment up to a quarter beyond that.
+// random moment up to a quarter beyond that. On a busy machine later rewrites take longer
+// than the measured one, so until one of them gets through, the range grows by a quarter at
+// each generation.
 inline void KillDuringRewrites(const std::string& Path, const std::function<bool(int)>& Rewrite,
                                const std::function<std::string(int)>& Expected) {
     ASSERT_EQ(ReadBytes(Path), Expected(0));
@@ -43,11 +45,13 @@ inline void KillDuringRewrites(const std::string& Path, const std::function<bool
     ASSERT_EQ(ReadBytes(Path), Current);
 
     std::mt19937 Random(20110117);
-    std::uniform_int_distribution<long> Delay(0, FullUs * 5 / 4);
+    long MaxUs = FullUs * 5 / 4;
     int Killed = 0, Replaced = 0;
     for (int Generation = 2; Generation < 32; ++Generation) {
         const std::string Next = Expected(Generation);
-        Killed += RewriteInChild([&] { return Rewrite(Generation); }, Delay(Random));
+        const long DelayUs = std::uniform_int_distribution<long>(0, MaxUs)(Random);
+        Killed += RewriteInChild([&] { return Rewrite(Generation); }, DelayUs);
+        if (Replaced == 0) MaxUs += MaxUs / 4 + 1;
         const std::string After = ReadBytes(Path);
         ASSERT_TRUE(After == Current || After == Next)
             << "generation " << Generation << ": " << After.size() << " bytes";
