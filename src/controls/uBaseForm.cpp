@@ -107,15 +107,14 @@ void TBaseForm::UpdateBackBitmap(bool Force) {
     if (!FBitmapB.Empty() && FBackground == baGradient) FBitmapB.FormBitmap(FColor);
 }
 
-QPoint TBaseForm::CenterPoint() const {
-    QWidget* Active = ActiveForm();
-    if (Active && Active != this) {
-        const QRect A = Active->geometry();
-        return {A.left() + (A.width() - width()) / 2, A.top() + (A.height() - height()) / 2};
-    }
-    const QRect Area = WorkArea(this);
+QPoint TBaseForm::CenteredOver(const QWidget* Form) const {
+    const QRect Area = Form && Form != this ? Form->geometry() : WorkArea(this);
     return {Area.left() + (Area.width() - width()) / 2,
             Area.top() + (Area.height() - height()) / 2};
+}
+
+QPoint TBaseForm::CenterPoint() const {
+    return CenteredOver(ActiveForm());
 }
 
 void TBaseForm::Center() {
@@ -133,10 +132,9 @@ void TBaseForm::RWFormPos(bool Save) {
         Pos.Left = pos().x();
         Pos.Top = pos().y();
     } else {
-        const QWidget* Main = MainForm();
-        const QRect Over = Main && Main != this ? Main->geometry() : WorkArea(this);
-        Pos.Left = Over.left() + (Over.width() - width()) / 2;
-        Pos.Top = Over.top() + (Over.height() - height()) / 2;
+        const QPoint Centre = CenteredOver(MainForm());
+        Pos.Left = Centre.x();
+        Pos.Top = Centre.y();
     }
     ::RWFormPos(*MainIni, objectName().toStdU16String(), Pos, Sizeable, Save);
     if (Save) return;

@@ -40,7 +40,10 @@ class TBaseForm : public QDialog {
     // with Force.
     void UpdateBackBitmap(bool Force);
 
-    // Where the form stands centred over the active form, or in the work area of its monitor.
+    // Where the form stands centred over Form, or in the work area of its monitor when Form
+    // is null or the form itself.
+    QPoint CenteredOver(const QWidget* Form) const;
+    // Centred over the active form.
     QPoint CenterPoint() const;
     void Center();
     void AlignControlRight(QWidget* Control) const;

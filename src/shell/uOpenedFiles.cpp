@@ -477,24 +477,24 @@ void TOpenedFiles::DropFiles(const TFileNames& FileNames) {
     OpenedFileOpenFiles(Names, false);
 }
 
+QFileDialog* TOpenedFiles::MakeFileDialog(QFileDialog::AcceptMode Mode,
+                                          QFileDialog::FileMode Files) const {
+    auto* Dialog = new QFileDialog(FOwner);
+    Dialog->setAcceptMode(Mode);
+    Dialog->setFileMode(Files);
+    Dialog->setNameFilters(
+        DialogNameFilters(DialogFilter.empty() ? AllFilesFilter() : DialogFilter));
+    return Dialog;
+}
+
 QFileDialog& TOpenedFiles::OpenDialog() {
-    if (!OpenDialog1) {
-        OpenDialog1 = new QFileDialog(FOwner);
-        OpenDialog1->setFileMode(QFileDialog::ExistingFiles);
-        OpenDialog1->setNameFilters(
-            DialogNameFilters(DialogFilter.empty() ? AllFilesFilter() : DialogFilter));
-    }
+    if (!OpenDialog1)
+        OpenDialog1 = MakeFileDialog(QFileDialog::AcceptOpen, QFileDialog::ExistingFiles);
     return *OpenDialog1;
 }
 
 QFileDialog& TOpenedFiles::SaveDialog() {
-    if (!SaveDialog1) {
-        SaveDialog1 = new QFileDialog(FOwner);
-        SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
-        SaveDialog1->setFileMode(QFileDialog::AnyFile);
-        SaveDialog1->setNameFilters(
-            DialogNameFilters(DialogFilter.empty() ? AllFilesFilter() : DialogFilter));
-    }
+    if (!SaveDialog1) SaveDialog1 = MakeFileDialog(QFileDialog::AcceptSave, QFileDialog::AnyFile);
     return *SaveDialog1;
 }
 

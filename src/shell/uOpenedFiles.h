@@ -13,6 +13,7 @@
 #include "uLogger.h"
 #include "uReopen.h"
 
+#include <QFileDialog>
 #include <QObject>
 #include <QStringList>
 
@@ -25,7 +26,6 @@
 
 class QAction;
 class QActionGroup;
-class QFileDialog;
 class QMenu;
 class QWidget;
 class TOpenedFiles;
@@ -214,6 +214,8 @@ class TOpenedFiles : public QObject {
     void WatchItem(TOpenedFileItem& Item);
     void MakeWindowEntry(TOpenedFileItem& Item);
     void CheckWindowEntry();
+    // A file dialog of the owner with the dialog filter.
+    QFileDialog* MakeFileDialog(QFileDialog::AcceptMode Mode, QFileDialog::FileMode Files) const;
     // The save question; Yes, No or Cancel.
     int AskSave(const TOpenedFileItem& Item);
     bool RunSaveDialog(std::u16string& FileName);
