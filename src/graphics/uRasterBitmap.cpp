@@ -615,20 +615,39 @@ bool TRasterBitmap::AxisLine(double X1, double Y1, double X2, double Y2, TColor 
     auto Share = [](int P, double Low, double High) {
         return std::min(double(P + 1), High) - std::max(double(P), Low);
     };
+    // The share in 1/256ths; red and blue blend together in one word, green in another. The
+    // canvas's pixels are opaque, so the top byte is set as it would.
     const std::uint32_t S = ColorToRGBStack(Color);
     const std::uint32_t SRB = S & 0x00FF00FF, SG = S & 0x0000FF00;
+    auto Blend = [SRB, SG](std::uint32_t* P, std::uint32_t* End, std::uint32_t A) {
+        if (A == 0) return;
+        const std::uint32_t B = 256 - A, ARB = SRB * A + 0x00800080, AG = SG * A + 0x00008000;
+        for (; P < End; ++P) {
+            const std::uint32_t D = *P;
+            const std::uint32_t RB = ((D & 0x00FF00FF) * B + ARB) >> 8;
+            const std::uint32_t G = ((D & 0x0000FF00) * B + AG) >> 8;
+            *P = 0xFF000000u | (RB & 0x00FF00FF) | (G & 0x0000FF00);
+        }
+    };
+    // Only the end columns are cut; every column between them is covered whole, so its share
+    // is the row's. Rows between the end rows share one set of alphas, worked out once.
+    auto Alpha = [](double Cover) { return std::uint32_t(Cover * 256 + 0.5); };
+    const double FirstShare = Share(PX1, Left, Right), LastShare = Share(PX2, Left, Right);
+    double Prev = -1;
+    std::uint32_t AFirst = 0, ALast = 0, AInner = 0;
     for (int Y = PY1; Y <= PY2; ++Y) {
         const double RowShare = Share(Y, Top, Bottom);
+        if (RowShare != Prev) {
+            AFirst = Alpha(RowShare * FirstShare);
+            ALast = Alpha(RowShare * LastShare);
+            AInner = Alpha(RowShare);
+            Prev = RowShare;
+        }
         std::uint32_t* Row = Row32(GetPixelAddr(0, Y));
-        for (int X = PX1; X <= PX2; ++X) {
-            // The share in 1/256ths; red and blue blend together in one word, green in
-            // another. The canvas's pixels are opaque, so the top byte is set as it would.
-            const auto A = std::uint32_t(RowShare * Share(X, Left, Right) * 256 + 0.5);
-            if (A == 0) continue;
-            const std::uint32_t D = Row[X], B = 256 - A;
-            const std::uint32_t RB = ((D & 0x00FF00FF) * B + SRB * A + 0x00800080) >> 8;
-            const std::uint32_t G = ((D & 0x0000FF00) * B + SG * A + 0x00008000) >> 8;
-            Row[X] = 0xFF000000u | (RB & 0x00FF00FF) | (G & 0x0000FF00);
+        Blend(Row + PX1, Row + PX1 + 1, AFirst);
+        if (PX2 > PX1) {
+            Blend(Row + PX1 + 1, Row + PX2, AInner);
+            Blend(Row + PX2, Row + PX2 + 1, ALast);
         }
     }
     return true;

@@ -291,6 +291,14 @@ TEST(Draw, AxisLinesCoverPixelsByArea) {
         EXPECT_EQ(Px(B, 6, Y) & 0xFFFFFF, 0xFFFFFFu) << Y;
     EXPECT_EQ(Px(B, 5, 6) & 0xFFFFFF, 0u);
     EXPECT_EQ(Px(B, 7, 6) & 0xFFFFFF, 0u);
+    Fill(B, 12, 12, 0);
+    B.Line(6.5, 2.25, 6.5, 8.0, clWhite, ef16, 1.0); // columns 6 and 7 half each
+    for (int X : {6, 7}) {
+        EXPECT_EQ(Px(B, X, 2) & 0xFF, 32u) << "the cut top row: a quarter of a half";
+        EXPECT_EQ(Px(B, X, 5) & 0xFF, 128u);
+        EXPECT_EQ(Px(B, X, 8) & 0xFF, 64u) << "the flat end cuts the last row at its centre";
+        EXPECT_EQ(Px(B, X, 9) & 0xFF, 0u);
+    }
 }
 
 TEST(Draw, AntialiasedShapesStayNearTheirGeometry) {
