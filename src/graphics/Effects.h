@@ -117,15 +117,23 @@ inline void DispatchImpl(TEffect E, F&& Op, std::index_sequence<I...>) {
            ...);
 }
 
-// Calls Op with std::integral_constant<TEffect, E> for the effect E.
+// The row loops are plain SSE2 code. Some of the painter's AVX routines return with data
+// left in the upper halves of the vector registers, and while it is there the processor
+// merges those halves into every SSE2 result: a blend then runs four times slower. Clearing
+// them costs a cycle; the instruction exists only where AVX does.
+void ClearUpperVectors();
+
+// Calls Op with std::integral_constant<TEffect, E> for the effect E, for a row or more.
 template <class F> inline void DispatchEffect(TEffect E, F&& Op) {
+    ClearUpperVectors();
     DispatchImpl(E, std::forward<F>(Op), std::make_index_sequence<EffectCount>{});
 }
 
 // One pixel; for the occasional single write.
 template <TCombine M> inline std::uint32_t CombineOne(TEffect E, std::uint32_t S, std::uint32_t D) {
     std::uint32_t R = D;
-    DispatchEffect(E, [&](auto Eff) { R = Combine<decltype(Eff)::value, M>(S, D); });
+    DispatchImpl(E, [&](auto Eff) { R = Combine<decltype(Eff)::value, M>(S, D); },
+                 std::make_index_sequence<EffectCount>{});
     return R;
 }
 

@@ -410,4 +410,36 @@ TEST(Draw, RowBlendsEqualTheOnePixelBlend) {
         });
 }
 
+#if defined(__x86_64__)
+// What an AVX routine that returns without clearing leaves behind, as some of the
+// painter's do. Written as plain assembly so that the compiler adds no clearing of its own.
+void LeaveUpperHalvesInUse() {
+    asm volatile("vpcmpeqd %%ymm0, %%ymm0, %%ymm0" ::: "xmm0");
+}
+
+// The processor's "in use" bits of the register state (XGETBV with ECX 1); bit 2 is the
+// upper halves of the AVX registers.
+std::uint32_t StateInUse() {
+    std::uint32_t Low, High;
+    asm volatile("xgetbv" : "=a"(Low), "=d"(High) : "c"(1));
+    return Low;
+}
+
+// The row loops are SSE2 code, several times slower while the upper halves of the AVX
+// registers hold data; every bulk drawing operation clears them first.
+TEST(Draw, RowLoopsStartWithCleanUpperVectorHalves) {
+    __builtin_cpu_init();
+    unsigned A, B, C, D;
+    __asm__("cpuid" : "=a"(A), "=b"(B), "=c"(C), "=d"(D) : "a"(0xD), "c"(1));
+    if (!__builtin_cpu_supports("avx") || !(A & 4))
+        GTEST_SKIP() << "this processor cannot report the register state in use";
+    TRasterBitmap Bmp;
+    Fill(Bmp, 64, 8, 0);
+    LeaveUpperHalvesInUse();
+    ASSERT_NE(StateInUse() & 4, 0u);
+    Bmp.Bar(0, 0, 63, 7, clWhite, ef08);
+    EXPECT_EQ(StateInUse() & 4, 0u);
+}
+#endif
+
 } // namespace
