@@ -4,17 +4,18 @@
 #include "uPictureFile.h"
 
 #include <fstream>
-#include <iterator>
 
 namespace {
 
 std::unique_ptr<TRasterBitmap> Decode(const std::u16string& FileName) {
     try {
-        std::ifstream File(SystemName(FileName), std::ios::binary);
+        std::ifstream File(SystemName(FileName), std::ios::binary | std::ios::ate);
         if (!File) return nullptr;
-        const std::string Stream((std::istreambuf_iterator<char>(File)),
-                                 std::istreambuf_iterator<char>());
-        if (!File.good() && !File.eof()) return nullptr;
+        const std::streamoff Size = File.tellg();
+        if (Size < 0) return nullptr;
+        std::string Stream(std::size_t(Size), '\0');
+        File.seekg(0);
+        if (!File.read(Stream.data(), Size)) return nullptr;
         auto Bitmap = std::make_unique<TRasterBitmap>();
         Bitmap->ReadFromStream(Stream, PictureExt(FileName));
         if (Bitmap->Empty()) return nullptr;
