@@ -90,17 +90,29 @@ void TRasterBitmap::SetSizeForOverwrite(int NewWidth, int NewHeight) {
 
 namespace {
 
-// A pixel block. Blocks of a map's size are laid on huge pages: touching 8 MiB then costs a
-// handful of page faults instead of two thousand, which is most of the time of filling a
-// fresh block. Zeroed asks for a block of zero bytes.
+// A pixel block. Touching a fresh page costs a page fault, and on a virtual machine that is
+// several microseconds: two thousand of them are most of the time of filling a fresh 8 MiB
+// block. Blocks from half a huge page up are therefore laid on huge pages, a handful of
+// faults at the price of some unused memory at the end; smaller ones that still fill many
+// pages have their pages mapped in one call. Zeroed asks for a block of zero bytes.
 void* AllocateBlock(std::size_t Size, bool Zeroed) {
-    constexpr std::size_t HugePage = std::size_t(2) << 20;
-    if (Size < 2 * HugePage) return Zeroed ? std::calloc(Size, 1) : std::malloc(Size);
-    const std::size_t Rounded = (Size + HugePage - 1) / HugePage * HugePage;
-    void* Block = std::aligned_alloc(HugePage, Rounded);
-    if (!Block) return nullptr;
-    ::madvise(Block, Rounded, MADV_HUGEPAGE);
-    if (Zeroed) std::memset(Block, 0, Size);
+    constexpr std::size_t Page = 4096, HugePage = std::size_t(2) << 20;
+    if (Size >= HugePage / 2) {
+        const std::size_t Rounded = (Size + HugePage - 1) / HugePage * HugePage;
+        void* Block = std::aligned_alloc(HugePage, Rounded);
+        if (!Block) return nullptr;
+        ::madvise(Block, Rounded, MADV_HUGEPAGE);
+        if (Zeroed) std::memset(Block, 0, Size);
+        return Block;
+    }
+    void* Block = Zeroed ? std::calloc(Size, 1) : std::malloc(Size);
+    if (Block && Size >= 16 * Page) {
+        // Only whole pages inside the block; a kernel without the call just faults as usual.
+        const auto First = (reinterpret_cast<std::uintptr_t>(Block) + Page - 1) / Page * Page;
+        const auto End = (reinterpret_cast<std::uintptr_t>(Block) + Size) / Page * Page;
+        if (End > First)
+            ::madvise(reinterpret_cast<void*>(First), End - First, MADV_POPULATE_WRITE);
+    }
     return Block;
 }
 
