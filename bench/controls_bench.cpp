@@ -2,6 +2,7 @@
 // zooms of dragging around the map, side by side with Qt drawing the same source rectangle
 // scaled into an image of the same size (nearest-pixel sampling).
 
+#include "BenchMap.h"
 #include "BenchRatio.h"
 #include "uImageView.h"
 
@@ -14,22 +15,7 @@
 
 namespace {
 
-constexpr int MapWidth = 2048, MapHeight = 1024;
 constexpr int ViewWidth = 1600, ViewHeight = 900;
-
-// A map-sized picture with smooth areas and fine detail, made once.
-const TRasterBitmap& MapPicture() {
-    static const TRasterBitmap& Map = *[] {
-        auto* B = new TRasterBitmap;
-        B->SetSize(MapWidth, MapHeight, clNone);
-        B->GenerateRGB(gfTriaHorz, {}, ef16, nullptr);
-        B->GenerateRGB(gfRandom, {0x303030}, efAdd, nullptr);
-        for (int Y = 0; Y < MapHeight; Y += 16)
-            B->Line(0, Y, MapWidth - 1, Y, clNavy, ef08);
-        return B;
-    }();
-    return Map;
-}
 
 // Zoom in thousandths and the scroll offsets of each case, in zoomed pixels.
 struct TCase {

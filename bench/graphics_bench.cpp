@@ -1,6 +1,7 @@
 // The bitmap's block operations side by side with their memory floors (memset, memcpy), and
 // area-averaging Resize side by side with Qt's smooth scaling of the same picture.
 
+#include "BenchMap.h"
 #include "BenchRatio.h"
 #include "uRasterBitmap.h"
 
@@ -12,21 +13,6 @@
 namespace {
 
 constexpr int ScreenWidth = 1920, ScreenHeight = 1080;
-constexpr int MapWidth = 2048, MapHeight = 1024;
-
-// A map-sized picture with smooth areas and fine detail, made once.
-const TRasterBitmap& MapPicture() {
-    static const TRasterBitmap& Map = *[] {
-        auto* B = new TRasterBitmap;
-        B->SetSize(MapWidth, MapHeight, clNone);
-        B->GenerateRGB(gfTriaHorz, {}, ef16, nullptr);
-        B->GenerateRGB(gfRandom, {0x303030}, efAdd, nullptr);
-        for (int Y = 0; Y < MapHeight; Y += 16)
-            B->Line(0, Y, MapWidth - 1, Y, clNavy, ef08);
-        return B;
-    }();
-    return Map;
-}
 
 void BM_BarEf16(benchmark::State& State) {
     TRasterBitmap B;

@@ -4,12 +4,9 @@
 // never yield more places than the file has records, and a loaded list saved as text reads
 // back with the same names and the same coordinates bit for bit.
 
-#include "FuzzFile.h"
+#include "PlaceFuzz.h"
 #include "uCSVFile.h"
-#include "uPlaceFiles.h"
 #include "uTypes.h"
-
-#include <cstring>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
     const std::u16string Name = WriteInput("input.csv", Data, Size);
@@ -33,17 +30,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     Check(LoadPlaceList(Db, Name));
     Check(Db.DbItemCount <= Records);
     SortPlaces(Db, TPlaceSort(Size % 3));
-
-    const std::u16string Copy = UTF8ToText(FuzzFolder() + "copy.csv");
-    Check(SavePlaceList(Db, Copy));
-    TDb Again;
-    Again.New(16, "QDlp", 0);
-    Check(LoadPlaceList(Again, Copy));
-    Check(Again.DbItemCount == Db.DbItemCount);
-    for (int I = 1; I <= Db.DbItemCount; ++I) {
-        const TDbItem& A = Db.DbItems[std::size_t(I)];
-        const TDbItem& B = Again.DbItems[std::size_t(I)];
-        Check(A.Name == B.Name && std::memcmp(A.PData.data(), B.PData.data(), 16) == 0);
-    }
+    CheckSavedListReadsBack(Db, "copy.csv");
     return 0;
 }
