@@ -2,7 +2,7 @@
 // The picture the drawing benchmarks work on: the size of the program's maps, with smooth
 // areas and fine detail, made once per process.
 
-#include "uRasterBitmap.h"
+#include "graphics/uRasterBitmap.h"
 
 constexpr int MapWidth = 2048, MapHeight = 1024;
 

@@ -2,8 +2,8 @@
 // writing the results cost on top of the computation.
 
 #include "BenchRatio.h"
-#include "uCommands.h"
-#include "uSunInfo.h"
+#include "cli/uCommands.h"
+#include "astro/uSunInfo.h"
 
 #include <cmath>
 #include <cstdio>

@@ -4,7 +4,7 @@
 
 #include "BenchMap.h"
 #include "BenchRatio.h"
-#include "uImageView.h"
+#include "controls/uImageView.h"
 
 #include <QApplication>
 #include <QImage>

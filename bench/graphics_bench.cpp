@@ -3,7 +3,7 @@
 
 #include "BenchMap.h"
 #include "BenchRatio.h"
-#include "uRasterBitmap.h"
+#include "graphics/uRasterBitmap.h"
 
 #include <QImage>
 

@@ -3,7 +3,7 @@
 // same texts. Each reading starts from nothing, as a box's change handler does.
 
 #include "BenchRatio.h"
-#include "uInputFormat.h"
+#include "numbers/uInputFormat.h"
 
 #include <muParser.h>
 

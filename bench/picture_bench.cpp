@@ -3,8 +3,8 @@
 // same size against reading the file into memory.
 
 #include "BenchRatio.h"
-#include "uFiles.h"
-#include "uRasterBitmap.h"
+#include "files/uFiles.h"
+#include "graphics/uRasterBitmap.h"
 
 #include <csetjmp>
 #include <cstdio>

@@ -3,8 +3,8 @@
 // strtod. The goal is at most 4 times the floor.
 
 #include "BenchRatio.h"
-#include "uCharset.h"
-#include "uPlaceFiles.h"
+#include "text/uCharset.h"
+#include "places/uPlaceFiles.h"
 
 #include <cstdio>
 #include <cstdlib>

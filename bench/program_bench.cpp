@@ -13,12 +13,12 @@
 // The benchmark sits beside daylark, so that it finds the program's maps.
 
 #include "BenchRatio.h"
-#include "uCommon.h"
-#include "uFiles.h"
-#include "uImageView.h"
-#include "uMain.h"
-#include "uMap.h"
-#include "uResults.h"
+#include "shell/uCommon.h"
+#include "files/uFiles.h"
+#include "controls/uImageView.h"
+#include "windows/uMain.h"
+#include "windows/uMap.h"
+#include "windows/uResults.h"
 
 #include <QApplication>
 #include <QDir>

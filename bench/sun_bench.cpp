@@ -3,7 +3,7 @@
 
 #include "BenchRatio.h"
 #include "SunRiseSetReference.h"
-#include "uSunInfo.h"
+#include "astro/uSunInfo.h"
 
 #include <libnova/julian_day.h>
 #include <libnova/solar.h>

@@ -1,4 +1,4 @@
-#include "uSunInfo.h"
+#include "astro/uSunInfo.h"
 
 #include <cmath>
 #include <math.h>

@@ -1,8 +1,8 @@
-#include "uCommands.h"
-#include "uFiles.h"
-#include "uMsg.h"
-#include "uOutputFormat.h"
-#include "uStrings.h"
+#include "cli/uCommands.h"
+#include "files/uFiles.h"
+#include "services/uMsg.h"
+#include "numbers/uOutputFormat.h"
+#include "text/uStrings.h"
 
 #include <clocale>
 #include <filesystem>

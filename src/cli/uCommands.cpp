@@ -1,15 +1,15 @@
-#include "uCommands.h"
+#include "cli/uCommands.h"
 
-#include "uCalculation.h"
-#include "uCharset.h"
-#include "uExtendedText.h"
-#include "uFiles.h"
-#include "uInputFormat.h"
-#include "uOutputFormat.h"
-#include "uPictureCommand.h"
-#include "uPlaceFiles.h"
-#include "uSunInfo.h"
-#include "uTypes.h"
+#include "model/uCalculation.h"
+#include "text/uCharset.h"
+#include "cli/uExtendedText.h"
+#include "files/uFiles.h"
+#include "numbers/uInputFormat.h"
+#include "numbers/uOutputFormat.h"
+#include "cli/uPictureCommand.h"
+#include "places/uPlaceFiles.h"
+#include "astro/uSunInfo.h"
+#include "text/uTypes.h"
 
 #include <charconv>
 #include <cstdint>

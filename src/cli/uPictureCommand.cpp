@@ -1,8 +1,8 @@
-#include "uPictureCommand.h"
+#include "cli/uPictureCommand.h"
 
-#include "uCharset.h"
-#include "uMsg.h"
-#include "uRasterBitmap.h"
+#include "text/uCharset.h"
+#include "services/uMsg.h"
+#include "graphics/uRasterBitmap.h"
 
 #include <charconv>
 #include <filesystem>

@@ -1,9 +1,9 @@
-#include "uBaseForm.h"
+#include "controls/uBaseForm.h"
 
-#include "uConfigFile.h"
-#include "uFiles.h"
-#include "uFlatButton.h"
-#include "uProjectInfo.h"
+#include "files/uConfigFile.h"
+#include "files/uFiles.h"
+#include "controls/uFlatButton.h"
+#include "files/uProjectInfo.h"
 
 #include <QApplication>
 #include <QIcon>

@@ -3,7 +3,7 @@
 // a background picture (a gradient with texture in the form's colour), placement kept on the
 // monitor, and the window-level helpers other windows use.
 
-#include "uRasterBitmap.h"
+#include "graphics/uRasterBitmap.h"
 
 #include <QDialog>
 

@@ -1,4 +1,4 @@
-#include "uBaseWinControl.h"
+#include "controls/uBaseWinControl.h"
 
 #include <QPaintEvent>
 #include <QPainter>

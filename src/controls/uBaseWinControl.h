@@ -4,7 +4,7 @@
 // the screen in one block on every paint; the platform never erases the area first, so the
 // control does not flicker.
 
-#include "uRasterBitmap.h"
+#include "graphics/uRasterBitmap.h"
 
 #include <QWidget>
 

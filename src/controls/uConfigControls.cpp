@@ -1,6 +1,6 @@
-#include "uConfigControls.h"
+#include "controls/uConfigControls.h"
 
-#include "uConfigFile.h"
+#include "files/uConfigFile.h"
 
 #include <QComboBox>
 #include <QSignalBlocker>

@@ -1,6 +1,6 @@
-#include "uDisplayLabel.h"
+#include "controls/uDisplayLabel.h"
 
-#include "uBaseForm.h"
+#include "controls/uBaseForm.h"
 
 #include <QKeySequence>
 #include <QMouseEvent>

@@ -3,8 +3,8 @@
 // label's colour, and the caption written over it with an optional shadow. The accelerator
 // of the caption moves the focus to FocusControl.
 
-#include "uBaseWinControl.h"
-#include "uGraph.h"
+#include "controls/uBaseWinControl.h"
+#include "graphics/uGraph.h"
 
 #include <string>
 

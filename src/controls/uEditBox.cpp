@@ -1,4 +1,4 @@
-#include "uEditBox.h"
+#include "controls/uEditBox.h"
 
 #include <QKeyEvent>
 

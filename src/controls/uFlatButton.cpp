@@ -1,8 +1,8 @@
-#include "uFlatButton.h"
+#include "controls/uFlatButton.h"
 
-#include "GraphArith.h"
-#include "uFiles.h"
-#include "uGraph.h"
+#include "graphics/GraphArith.h"
+#include "files/uFiles.h"
+#include "graphics/uGraph.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -4,7 +4,7 @@
 // flips Down. It keeps the platform button's default and cancel roles and closes a modal
 // dialog with its ModalResult.
 
-#include "uRasterBitmap.h"
+#include "graphics/uRasterBitmap.h"
 
 #include <QPushButton>
 

@@ -1,7 +1,7 @@
-#include "uFrameTimer.h"
+#include "controls/uFrameTimer.h"
 
-#include "GraphArith.h"
-#include "uMsg.h"
+#include "graphics/GraphArith.h"
+#include "services/uMsg.h"
 
 #include <QGuiApplication>
 

@@ -1,14 +1,14 @@
-#include "uGColor.h"
+#include "controls/uGColor.h"
 
-#include "GraphArith.h"
-#include "uConfigControls.h"
-#include "uConfigFile.h"
-#include "uDisplayLabel.h"
-#include "uEditBox.h"
-#include "uFlatButton.h"
-#include "uImageView.h"
-#include "uInputFormat.h"
-#include "uOutputFormat.h"
+#include "graphics/GraphArith.h"
+#include "controls/uConfigControls.h"
+#include "files/uConfigFile.h"
+#include "controls/uDisplayLabel.h"
+#include "controls/uEditBox.h"
+#include "controls/uFlatButton.h"
+#include "controls/uImageView.h"
+#include "numbers/uInputFormat.h"
+#include "numbers/uOutputFormat.h"
 
 #include <QApplication>
 #include <QComboBox>

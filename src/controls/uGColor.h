@@ -4,8 +4,8 @@
 // reduced to a chosen bit depth. Given an apply routine it stays open and hands over every
 // colour the user reaches at once.
 
-#include "uBaseForm.h"
-#include "uParserMsg.h"
+#include "controls/uBaseForm.h"
+#include "numbers/uParserMsg.h"
 
 #include <array>
 #include <functional>

@@ -1,9 +1,9 @@
-#include "uGetInt.h"
+#include "controls/uGetInt.h"
 
-#include "uEditBox.h"
-#include "uFlatButton.h"
-#include "uInputFormat.h"
-#include "uMemoBox.h"
+#include "controls/uEditBox.h"
+#include "controls/uFlatButton.h"
+#include "numbers/uInputFormat.h"
+#include "controls/uMemoBox.h"
 
 #include <QLabel>
 #include <QPainter>

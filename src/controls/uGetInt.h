@@ -4,8 +4,8 @@
 // reading messages of a typed expression. Given an apply routine it stays open beside the
 // window it serves and hands over every value the user reaches at once.
 
-#include "uBaseForm.h"
-#include "uParserMsg.h"
+#include "controls/uBaseForm.h"
+#include "numbers/uParserMsg.h"
 
 #include <QSlider>
 

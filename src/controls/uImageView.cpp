@@ -1,12 +1,12 @@
-#include "uImageView.h"
+#include "controls/uImageView.h"
 
-#include "GraphArith.h"
-#include "uConfigFile.h"
-#include "uGColor.h"
-#include "uGetInt.h"
-#include "uGraph.h"
-#include "uMsg.h"
-#include "uOutputFormat.h"
+#include "graphics/GraphArith.h"
+#include "files/uConfigFile.h"
+#include "controls/uGColor.h"
+#include "controls/uGetInt.h"
+#include "graphics/uGraph.h"
+#include "services/uMsg.h"
+#include "numbers/uOutputFormat.h"
 
 #include <QAction>
 #include <QApplication>

@@ -5,7 +5,7 @@
 // owns the user's bitmap; it owns its back buffer, the reduced copy it scales from below zoom
 // 1, and its zoom menu.
 
-#include "uBaseWinControl.h"
+#include "controls/uBaseWinControl.h"
 
 #include <QTimer>
 

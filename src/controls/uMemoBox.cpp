@@ -1,4 +1,4 @@
-#include "uMemoBox.h"
+#include "controls/uMemoBox.h"
 
 #include <QKeyEvent>
 

@@ -1,8 +1,8 @@
-#include "uSavePicture.h"
+#include "controls/uSavePicture.h"
 
-#include "uFiles.h"
-#include "uGetInt.h"
-#include "uPictureFile.h"
+#include "files/uFiles.h"
+#include "controls/uGetInt.h"
+#include "graphics/uPictureFile.h"
 
 #include <QFileDialog>
 #include <QStringList>

@@ -1,7 +1,7 @@
 #pragma once
 // The questions of picture saving: the save-picture dialog and the JPEG quality.
 
-#include "uRasterBitmap.h"
+#include "graphics/uRasterBitmap.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "uCSVFile.h"
+#include "files/uCSVFile.h"
 
 TCSVFile::TCSVFile(std::int32_t ColumnCount) : FColumnCount(ColumnCount < 0 ? 0 : ColumnCount) {}
 

@@ -8,7 +8,7 @@
 // LF, the charset from the byte-order mark, ANSI without one); a quoted stretch never goes on
 // onto the next line.
 
-#include "uFile.h"
+#include "files/uFile.h"
 
 #include <cstdint>
 #include <string>

@@ -1,11 +1,11 @@
-#include "uConfigFile.h"
+#include "files/uConfigFile.h"
 
-#include "uEscape.h"
-#include "uInputFormat.h"
-#include "uProjectInfo.h"
-#include "uStatistics.h"
-#include "uStrings.h"
-#include "uWatch.h"
+#include "files/uEscape.h"
+#include "numbers/uInputFormat.h"
+#include "files/uProjectInfo.h"
+#include "services/uStatistics.h"
+#include "text/uStrings.h"
+#include "files/uWatch.h"
 
 #include <algorithm>
 #include <array>

@@ -19,9 +19,9 @@
 //
 // Everything runs on the main thread.
 
-#include "uFiles.h"
-#include "uOutputFormat.h"
-#include "uTypes.h"
+#include "files/uFiles.h"
+#include "numbers/uOutputFormat.h"
+#include "text/uTypes.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,11 +1,11 @@
-#include "uFile.h"
+#include "files/uFile.h"
 
-#include "uCharset.h"
-#include "uFiles.h"
-#include "uMsg.h"
-#include "uOutputFormat.h"
-#include "uStatistics.h"
-#include "uStrings.h"
+#include "text/uCharset.h"
+#include "files/uFiles.h"
+#include "services/uMsg.h"
+#include "numbers/uOutputFormat.h"
+#include "services/uStatistics.h"
+#include "text/uStrings.h"
 
 #include <algorithm>
 #include <array>

@@ -11,7 +11,7 @@
 // either the complete old or the complete new content; an abandoned temporary file is
 // removed by the next protected opening of the same name.
 
-#include "uLogger.h"
+#include "services/uLogger.h"
 
 #include <cstddef>
 #include <cstdint>

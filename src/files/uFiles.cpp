@@ -1,10 +1,10 @@
-#include "uFiles.h"
+#include "files/uFiles.h"
 
-#include "uCharset.h"
-#include "uMsg.h"
-#include "uOutputFormat.h"
-#include "uProjectInfo.h"
-#include "uStrings.h"
+#include "text/uCharset.h"
+#include "services/uMsg.h"
+#include "numbers/uOutputFormat.h"
+#include "files/uProjectInfo.h"
+#include "text/uStrings.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -5,7 +5,7 @@
 // Folder variables end with the path separator "/". File names are 16-bit texts in the
 // program and cross into the system as UTF-8.
 
-#include "uFile.h"
+#include "files/uFile.h"
 
 #include <cstdint>
 #include <ctime>

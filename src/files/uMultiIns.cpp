@@ -1,7 +1,7 @@
-#include "uMultiIns.h"
+#include "files/uMultiIns.h"
 
-#include "uFiles.h"
-#include "uMsg.h"
+#include "files/uFiles.h"
+#include "services/uMsg.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -1,8 +1,8 @@
-#include "uParams.h"
+#include "files/uParams.h"
 
-#include "uFiles.h"
-#include "uMsg.h"
-#include "uStrings.h"
+#include "files/uFiles.h"
+#include "services/uMsg.h"
+#include "text/uStrings.h"
 
 #include <exception>
 #include <optional>

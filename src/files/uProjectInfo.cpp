@@ -1,6 +1,6 @@
-#include "uProjectInfo.h"
+#include "files/uProjectInfo.h"
 
-#include "uProjectInfoData.h"
+#include "files/uProjectInfoData.h"
 
 #include <array>
 

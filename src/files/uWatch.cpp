@@ -1,8 +1,8 @@
-#include "uWatch.h"
+#include "files/uWatch.h"
 
-#include "uFiles.h"
-#include "uMsg.h"
-#include "uOutputFormat.h"
+#include "files/uFiles.h"
+#include "services/uMsg.h"
+#include "numbers/uOutputFormat.h"
 
 #include <algorithm>
 #include <exception>

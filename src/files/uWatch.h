@@ -7,7 +7,7 @@
 // The user interface calls WatchActivated from its activation handling, once per activation
 // and on the main thread; everything here runs on that thread.
 
-#include "uFile.h"
+#include "files/uFile.h"
 
 #include <cstdint>
 #include <ctime>

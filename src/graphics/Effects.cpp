@@ -1,4 +1,4 @@
-#include "Effects.h"
+#include "graphics/Effects.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>

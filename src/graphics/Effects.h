@@ -3,7 +3,7 @@
 // so that a row runs without any dispatch per pixel; DispatchEffect picks the instance once
 // per row or rectangle.
 
-#include "uDrawStyle.h"
+#include "graphics/uDrawStyle.h"
 
 #include <algorithm>
 #include <cstddef>

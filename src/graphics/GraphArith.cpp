@@ -1,4 +1,4 @@
-#include "GraphArith.h"
+#include "graphics/GraphArith.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
-#include "uBmpFile.h"
+#include "graphics/uBmpFile.h"
 
-#include "uFile.h"
-#include "uMsg.h"
+#include "files/uFile.h"
+#include "services/uMsg.h"
 
 #include <algorithm>
 #include <array>

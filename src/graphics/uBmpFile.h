@@ -3,7 +3,7 @@
 // leaves (compressed ones, other bit depths) go to the platform's reader. The writer makes
 // the 32-bit file whose pixel rows are the bitmap's store as it is.
 
-#include "uRasterBitmap.h"
+#include "graphics/uRasterBitmap.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
-#include "uColor.h"
+#include "graphics/uColor.h"
 
-#include "GraphArith.h"
+#include "graphics/GraphArith.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,6 +1,6 @@
-#include "uGifFile.h"
+#include "graphics/uGifFile.h"
 
-#include "uPictureFile.h"
+#include "graphics/uPictureFile.h"
 
 #include <algorithm>
 #include <array>

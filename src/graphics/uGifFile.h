@@ -3,7 +3,7 @@
 // with a palette of at most 256 colours, made by quantisation and applied with
 // Floyd-Steinberg dithering when the picture has more colours.
 
-#include "uRasterBitmap.h"
+#include "graphics/uRasterBitmap.h"
 
 #include <string>
 #include <string_view>

@@ -1,6 +1,6 @@
-#include "uGraph.h"
+#include "graphics/uGraph.h"
 
-#include "GraphArith.h"
+#include "graphics/GraphArith.h"
 
 #include <QFontMetrics>
 #include <QPaintDevice>

@@ -5,8 +5,8 @@
 // brush, transparent mode a clear one. Accelerator marks "&" are shown underlined and do
 // not count in widths ("&&" is one "&").
 
-#include "uColor.h"
-#include "uRasterBitmap.h"
+#include "graphics/uColor.h"
+#include "graphics/uRasterBitmap.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
-#include "uJpegFile.h"
+#include "graphics/uJpegFile.h"
 
-#include "uPictureFile.h"
+#include "graphics/uPictureFile.h"
 
 #include <algorithm>
 #include <csetjmp>

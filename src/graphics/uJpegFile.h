@@ -2,7 +2,7 @@
 // JPEG pictures through libjpeg-turbo: decoding a few rows at a time into the pixel block,
 // and encoding with the accurate (slow) transform at a chosen quality.
 
-#include "uRasterBitmap.h"
+#include "graphics/uRasterBitmap.h"
 
 #include <string>
 #include <string_view>

@@ -1,7 +1,7 @@
-#include "uPictureLoad.h"
+#include "graphics/uPictureLoad.h"
 
-#include "uFiles.h"
-#include "uPictureFile.h"
+#include "files/uFiles.h"
+#include "graphics/uPictureFile.h"
 
 #include <fstream>
 

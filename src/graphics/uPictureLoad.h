@@ -4,7 +4,7 @@
 // it cannot read or decode the file, the caller loads the picture itself on the main
 // thread, which shows the messages as any load does.
 
-#include "uRasterBitmap.h"
+#include "graphics/uRasterBitmap.h"
 
 #include <future>
 #include <memory>

@@ -1,6 +1,6 @@
-#include "uPngFile.h"
+#include "graphics/uPngFile.h"
 
-#include "uPictureFile.h"
+#include "graphics/uPictureFile.h"
 
 #include <csetjmp>
 #include <cstring>

@@ -2,7 +2,7 @@
 // PNG pictures through libpng: every colour type is read, and 24-bit pictures are written
 // at compression level 9 with the bitmap's transparent colour.
 
-#include "uRasterBitmap.h"
+#include "graphics/uRasterBitmap.h"
 
 #include <string>
 #include <string_view>

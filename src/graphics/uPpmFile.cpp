@@ -1,8 +1,8 @@
-#include "uPpmFile.h"
+#include "graphics/uPpmFile.h"
 
-#include "GraphArith.h"
-#include "uExprParser.h"
-#include "uPictureFile.h"
+#include "graphics/GraphArith.h"
+#include "numbers/uExprParser.h"
+#include "graphics/uPictureFile.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -2,7 +2,7 @@
 // The program's own PPM pictures: "P6" (binary) and "P3" (text) with 8- or 16-bit samples
 // are read, "P6" with 8-bit samples is written.
 
-#include "uRasterBitmap.h"
+#include "graphics/uRasterBitmap.h"
 
 #include <string>
 #include <string_view>

@@ -1,8 +1,8 @@
-#include "uRasterBitmap.h"
+#include "graphics/uRasterBitmap.h"
 
-#include "Effects.h"
-#include "GraphArith.h"
-#include "uMsg.h"
+#include "graphics/Effects.h"
+#include "graphics/GraphArith.h"
+#include "services/uMsg.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -7,9 +7,9 @@
 // through the platform canvas, a QPainter on a QImage laid over the same pixels with a
 // vertical flip, so that what it draws lands upright.
 
-#include "uColor.h"
-#include "uDrawStyle.h"
-#include "uTypes.h"
+#include "graphics/uColor.h"
+#include "graphics/uDrawStyle.h"
+#include "text/uTypes.h"
 
 #include <QImage>
 #include <array>

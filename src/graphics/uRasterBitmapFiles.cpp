@@ -2,17 +2,17 @@
 // the program's own code; JPEG, PNG, GIF and TIFF go through their libraries, and icons and
 // the BMP variants the fast reader leaves through the platform's readers.
 
-#include "uBmpFile.h"
-#include "uFiles.h"
-#include "uGifFile.h"
-#include "uJpegFile.h"
-#include "uMsg.h"
-#include "uPictureFile.h"
-#include "uPngFile.h"
-#include "uPpmFile.h"
-#include "uRasterBitmap.h"
-#include "uTgaFile.h"
-#include "uTiffFile.h"
+#include "graphics/uBmpFile.h"
+#include "files/uFiles.h"
+#include "graphics/uGifFile.h"
+#include "graphics/uJpegFile.h"
+#include "services/uMsg.h"
+#include "graphics/uPictureFile.h"
+#include "graphics/uPngFile.h"
+#include "graphics/uPpmFile.h"
+#include "graphics/uRasterBitmap.h"
+#include "graphics/uTgaFile.h"
+#include "graphics/uTiffFile.h"
 
 #include <QBuffer>
 #include <QImageReader>

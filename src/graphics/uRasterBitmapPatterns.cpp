@@ -1,10 +1,10 @@
 // The area operations of TRasterBitmap: generated patterns, form backgrounds, textures,
 // resizing by area averaging and colour counting.
 
-#include "Effects.h"
-#include "GraphArith.h"
-#include "uFiles.h"
-#include "uRasterBitmap.h"
+#include "graphics/Effects.h"
+#include "graphics/GraphArith.h"
+#include "files/uFiles.h"
+#include "graphics/uRasterBitmap.h"
 
 #include <algorithm>
 #include <bit>

@@ -1,6 +1,6 @@
-#include "uTgaFile.h"
+#include "graphics/uTgaFile.h"
 
-#include "uPictureFile.h"
+#include "graphics/uPictureFile.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -2,7 +2,7 @@
 // The program's own TGA pictures: true colour of 24 or more bits, uncompressed (image type 2)
 // or run-length encoded (type 10), are read; uncompressed 32-bit pictures are written.
 
-#include "uRasterBitmap.h"
+#include "graphics/uRasterBitmap.h"
 
 #include <string>
 #include <string_view>

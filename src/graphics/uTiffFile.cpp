@@ -1,6 +1,6 @@
-#include "uTiffFile.h"
+#include "graphics/uTiffFile.h"
 
-#include "uPictureFile.h"
+#include "graphics/uPictureFile.h"
 
 #include <algorithm>
 #include <cstdarg>

@@ -2,7 +2,7 @@
 // TIFF pictures through libtiff, for reading: the first picture of a file in any layout the
 // library turns into RGBA.
 
-#include "uRasterBitmap.h"
+#include "graphics/uRasterBitmap.h"
 
 #include <string_view>
 

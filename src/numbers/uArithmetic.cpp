@@ -1,6 +1,6 @@
-#include "uArithmetic.h"
+#include "numbers/uArithmetic.h"
 
-#include "uNamespace.h"
+#include "numbers/uNamespace.h"
 
 #include <cfenv>
 #include <cmath>

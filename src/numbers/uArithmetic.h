@@ -2,7 +2,7 @@
 // The arithmetic library of the function namespace: the expression variable, the conditional,
 // the comparisons, the operators and the numeric functions, and the speed of light.
 
-#include "uVector.h"
+#include "numbers/uVector.h"
 
 // The vector of the expression variable "x"; it starts empty.
 extern TVector VariableX;

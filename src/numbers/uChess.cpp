@@ -1,6 +1,6 @@
-#include "uChess.h"
+#include "numbers/uChess.h"
 
-#include "uNamespace.h"
+#include "numbers/uNamespace.h"
 
 #include <array>
 #include <cmath>

@@ -1,8 +1,8 @@
-#include "uExprParser.h"
+#include "numbers/uExprParser.h"
 
-#include "uNamespace.h"
-#include "uOutputFormat.h"
-#include "uStrings.h"
+#include "numbers/uNamespace.h"
+#include "numbers/uOutputFormat.h"
+#include "text/uStrings.h"
 
 #include <algorithm>
 #include <cfenv>

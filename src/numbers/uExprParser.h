@@ -8,10 +8,10 @@
 // Syntax problems never stop the reading: each adds a message to the collector (when there
 // is one) and the grammar returns what it could build; a missing operand is a null node.
 
-#include "uCharTable.h"
-#include "uExprTree.h"
-#include "uInputFormat.h"
-#include "uParserMsg.h"
+#include "text/uCharTable.h"
+#include "numbers/uExprTree.h"
+#include "numbers/uInputFormat.h"
+#include "numbers/uParserMsg.h"
 
 #include <cstdint>
 #include <initializer_list>

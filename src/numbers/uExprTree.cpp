@@ -1,6 +1,6 @@
-#include "uExprTree.h"
+#include "numbers/uExprTree.h"
 
-#include "uNamespace.h"
+#include "numbers/uNamespace.h"
 
 PNode ExprRoot = nullptr;
 

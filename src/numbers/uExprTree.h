@@ -4,7 +4,7 @@
 // arguments. A missing operand is a null argument and evaluates to an empty vector, so that
 // incomplete expressions still have a value ("-5" is Minus(none, 5)).
 
-#include "uVector.h"
+#include "numbers/uVector.h"
 
 #include <string>
 #include <vector>

@@ -1,6 +1,6 @@
-#include "uGoniometric.h"
+#include "numbers/uGoniometric.h"
 
-#include "uNamespace.h"
+#include "numbers/uNamespace.h"
 
 #include <cmath>
 #include <numbers>

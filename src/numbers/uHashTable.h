@@ -5,7 +5,7 @@
 // choose keys that do not share a slot (the namespace's built-in names all fall apart at the
 // capacity it uses), so lookups cost one slot and never probe.
 
-#include "uData.h"
+#include "services/uData.h"
 
 #include <cstdint>
 #include <vector>

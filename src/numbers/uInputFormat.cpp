@@ -1,9 +1,9 @@
-#include "uInputFormat.h"
+#include "numbers/uInputFormat.h"
 
-#include "uCharset.h"
-#include "uExprParser.h"
-#include "uMsg.h"
-#include "uStrings.h"
+#include "text/uCharset.h"
+#include "numbers/uExprParser.h"
+#include "services/uMsg.h"
+#include "text/uStrings.h"
 
 #include <cassert>
 #include <cmath>

@@ -9,9 +9,9 @@
 // collected text. An arithmetic fault of the expression (ln 0, sqrt of a negative number,
 // overflow) always ends the reading with an EConvertError naming the fault.
 
-#include "uLogger.h"
-#include "uOutputFormat.h"
-#include "uParserMsg.h"
+#include "services/uLogger.h"
+#include "numbers/uOutputFormat.h"
+#include "numbers/uParserMsg.h"
 
 #include <cstdint>
 #include <string>

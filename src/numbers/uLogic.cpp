@@ -1,6 +1,6 @@
-#include "uLogic.h"
+#include "numbers/uLogic.h"
 
-#include "uNamespace.h"
+#include "numbers/uNamespace.h"
 
 #include <cstdint>
 

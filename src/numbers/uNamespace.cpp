@@ -1,13 +1,13 @@
-#include "uNamespace.h"
+#include "numbers/uNamespace.h"
 
-#include "uArithmetic.h"
-#include "uChess.h"
-#include "uGoniometric.h"
-#include "uHashTable.h"
-#include "uLogic.h"
-#include "uPhysics.h"
-#include "uStatisticalFunctions.h"
-#include "uStrings.h"
+#include "numbers/uArithmetic.h"
+#include "numbers/uChess.h"
+#include "numbers/uGoniometric.h"
+#include "numbers/uHashTable.h"
+#include "numbers/uLogic.h"
+#include "numbers/uPhysics.h"
+#include "numbers/uStatisticalFunctions.h"
+#include "text/uStrings.h"
 
 #include <cstring>
 #include <memory>

@@ -3,7 +3,7 @@
 // found without regard to case. The built-in libraries register their functions once, on
 // first use of the namespace, in a fixed order.
 
-#include "uVector.h"
+#include "numbers/uVector.h"
 
 #include <cstdint>
 #include <string>

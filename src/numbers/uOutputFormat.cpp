@@ -1,6 +1,6 @@
-#include "uOutputFormat.h"
+#include "numbers/uOutputFormat.h"
 
-#include "uStrings.h"
+#include "text/uStrings.h"
 
 #include <algorithm>
 #include <cassert>

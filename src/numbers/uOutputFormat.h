@@ -6,14 +6,13 @@
 // start-up into DisplaySettings. Non-integer arithmetic is done in the 80-bit extended type
 // (long double on x86-64) and rounds to nearest with halves to even.
 
+#include "text/uTypes.h"
+
 #include <cstdint>
 #include <locale.h>
 #include <memory>
 #include <string>
 #include <type_traits>
-
-// Days since 30 December 1899; the fraction is the time of day.
-using TDateTime = double;
 
 // The numbering is fixed, so that a form kept as a number keeps its meaning.
 enum TOutputFormat : std::uint8_t { ofIO, ofGrouped, ofDisplay };

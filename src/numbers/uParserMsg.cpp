@@ -1,8 +1,8 @@
-#include "uParserMsg.h"
+#include "numbers/uParserMsg.h"
 
-#include "uCharset.h"
-#include "uOutputFormat.h"
-#include "uStrings.h"
+#include "text/uCharset.h"
+#include "numbers/uOutputFormat.h"
+#include "text/uStrings.h"
 
 #include <utility>
 

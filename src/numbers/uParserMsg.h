@@ -4,7 +4,7 @@
 // whole list once; a reader given none makes its own and turns a non-empty list into a
 // conversion error.
 
-#include "uMsg.h"
+#include "services/uMsg.h"
 
 #include <array>
 #include <cstdint>

@@ -1,6 +1,6 @@
-#include "uPhysics.h"
+#include "numbers/uPhysics.h"
 
-#include "uNamespace.h"
+#include "numbers/uNamespace.h"
 
 #include <cmath>
 

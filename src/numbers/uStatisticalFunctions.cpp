@@ -1,6 +1,6 @@
-#include "uStatisticalFunctions.h"
+#include "numbers/uStatisticalFunctions.h"
 
-#include "uNamespace.h"
+#include "numbers/uNamespace.h"
 
 #include <chrono>
 #include <cmath>

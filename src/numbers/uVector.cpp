@@ -1,4 +1,4 @@
-#include "uVector.h"
+#include "numbers/uVector.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
-#include "uDb.h"
+#include "places/uDb.h"
 
-#include "uCharset.h"
-#include "uMsg.h"
+#include "text/uCharset.h"
+#include "services/uMsg.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,13 +1,13 @@
-#include "uPlaceFiles.h"
+#include "places/uPlaceFiles.h"
 
-#include "uCSVFile.h"
-#include "uFiles.h"
-#include "uInputFormat.h"
-#include "uMsg.h"
-#include "uOutputFormat.h"
-#include "uSorts.h"
-#include "uStrings.h"
-#include "uTypes.h"
+#include "files/uCSVFile.h"
+#include "files/uFiles.h"
+#include "numbers/uInputFormat.h"
+#include "services/uMsg.h"
+#include "numbers/uOutputFormat.h"
+#include "text/uSorts.h"
+#include "text/uStrings.h"
+#include "text/uTypes.h"
 
 #include <cstdio>
 #include <cstring>

@@ -9,7 +9,7 @@
 // file form with all the decimals the value needs to read back bit for bit, a field quoted
 // when it holds a separator or a double quote.
 
-#include "uDb.h"
+#include "places/uDb.h"
 
 #include <cstdint>
 #include <string>

@@ -1,4 +1,4 @@
-#include "uData.h"
+#include "services/uData.h"
 
 #include <algorithm>
 #include <bit>

@@ -1,6 +1,6 @@
-#include "uLogger.h"
+#include "services/uLogger.h"
 
-#include "uMsg.h"
+#include "services/uMsg.h"
 
 namespace {
 

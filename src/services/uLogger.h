@@ -4,24 +4,11 @@
 // file, unit uLog) registers here, so that the file layer below it can write to it without
 // depending on it.
 
+#include "text/uTypes.h"
+
 #include <cstdint>
 #include <ctime>
 #include <string>
-
-// Levels of messages and log lines, lowest first.
-enum TMessageLevel : std::uint8_t {
-    mlConfirmation,
-    mlDebug,
-    mlInformation,
-    mlWarning,
-    mlError,
-    mlFatalError,
-    mlNone
-};
-
-// Days since 30 December 1899; the fraction is the time of day. The same type as the
-// TDateTime of the number formatting.
-using TDateTime = double;
 
 // The local date and time of a moment given as seconds and nanoseconds since the Unix epoch.
 TDateTime UnixTimeToDateTime(const std::timespec& Time);

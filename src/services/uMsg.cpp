@@ -1,6 +1,6 @@
-#include "uMsg.h"
+#include "services/uMsg.h"
 
-#include "uCharset.h"
+#include "text/uCharset.h"
 
 #include <cstdio>
 #include <cstring>

@@ -4,7 +4,7 @@
 // which shows it and returns the answer. The presenter is replaceable: the command-line tool
 // prints to standard error, tests record, the GUI shows its message dialog.
 
-#include "uLogger.h"
+#include "services/uLogger.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "uStatistics.h"
+#include "services/uStatistics.h"
 
 #include <atomic>
 #include <ctime>

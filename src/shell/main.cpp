@@ -1,8 +1,8 @@
 // The entry sequence of Daylark: the application object titled "Daylark", the start hook,
 // the main window, the after-create hook, the message loop, the free hook.
 
-#include "uCommon.h"
-#include "uMain.h"
+#include "shell/uCommon.h"
+#include "windows/uMain.h"
 
 #include <QApplication>
 

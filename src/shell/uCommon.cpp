@@ -1,14 +1,14 @@
-#include "uCommon.h"
+#include "shell/uCommon.h"
 
-#include "uConfigFile.h"
-#include "uFiles.h"
-#include "uLog.h"
-#include "uMsg.h"
-#include "uMultiIns.h"
-#include "uParams.h"
-#include "uProjectInfo.h"
-#include "uStatistics.h"
-#include "uWatch.h"
+#include "files/uConfigFile.h"
+#include "files/uFiles.h"
+#include "log/uLog.h"
+#include "services/uMsg.h"
+#include "files/uMultiIns.h"
+#include "files/uParams.h"
+#include "files/uProjectInfo.h"
+#include "services/uStatistics.h"
+#include "files/uWatch.h"
 
 #include <QAbstractButton>
 #include <QActionGroup>

@@ -1,4 +1,4 @@
-#include "uCharTable.h"
+#include "text/uCharTable.h"
 
 namespace {
 

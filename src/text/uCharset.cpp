@@ -1,6 +1,6 @@
-#include "uCharset.h"
+#include "text/uCharset.h"
 
-#include "uCharsetTables.h"
+#include "text/uCharsetTables.h"
 
 #include <algorithm>
 #include <cwctype>

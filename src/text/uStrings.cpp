@@ -1,6 +1,6 @@
-#include "uStrings.h"
+#include "text/uStrings.h"
 
-#include "uCharTable.h"
+#include "text/uCharTable.h"
 
 #include <algorithm>
 #include <cassert>

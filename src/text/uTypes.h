@@ -1,5 +1,5 @@
 #pragma once
-// Point types shared by the place catalogue, the configuration file and the graphics.
+// Types shared by every layer: points, the date-and-time number and the message levels.
 
 #include <cstdint>
 
@@ -16,3 +16,17 @@ struct TFloPoint {
     double X;
     double Y;
 };
+
+// Levels of messages and log lines, lowest first.
+enum TMessageLevel : std::uint8_t {
+    mlConfirmation,
+    mlDebug,
+    mlInformation,
+    mlWarning,
+    mlError,
+    mlFatalError,
+    mlNone
+};
+
+// Days since 30 December 1899; the fraction is the time of day.
+using TDateTime = double;

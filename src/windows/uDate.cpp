@@ -1,10 +1,10 @@
-#include "uDate.h"
+#include "windows/uDate.h"
 
-#include "uEditBox.h"
-#include "uFlatButton.h"
-#include "uInputFormat.h"
-#include "uMain.h"
-#include "uOutputFormat.h"
+#include "controls/uEditBox.h"
+#include "controls/uFlatButton.h"
+#include "numbers/uInputFormat.h"
+#include "windows/uMain.h"
+#include "numbers/uOutputFormat.h"
 
 #include <QCalendarWidget>
 #include <QComboBox>

@@ -3,7 +3,7 @@
 // calendar holds month and day; the year is the program's Year, which may lie outside the
 // calendar's 1..9999, so the calendar shows the substitute year (CalendarYear).
 
-#include "uBaseForm.h"
+#include "controls/uBaseForm.h"
 
 class QCalendarWidget;
 class QComboBox;

@@ -3,7 +3,7 @@
 // view's back buffer: the azimuth diagram, the 24-hour day bar, and the time-zone band and
 // cross over the map.
 
-#include "uRasterBitmap.h"
+#include "graphics/uRasterBitmap.h"
 
 #include <cstdint>
 

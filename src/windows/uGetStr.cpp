@@ -1,7 +1,7 @@
-#include "uGetStr.h"
+#include "windows/uGetStr.h"
 
-#include "uEditBox.h"
-#include "uFlatButton.h"
+#include "controls/uEditBox.h"
+#include "controls/uFlatButton.h"
 
 namespace {
 

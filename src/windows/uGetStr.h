@@ -2,7 +2,7 @@
 // The modal one-line text input: the caption, the text to edit, and two small buttons that
 // put back the default text and the text it started with.
 
-#include "uBaseForm.h"
+#include "controls/uBaseForm.h"
 
 #include <string>
 

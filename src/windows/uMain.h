@@ -4,13 +4,13 @@
 // the three secondary windows, and every input ends here in the calculation pass followed by
 // the repaints that read its state.
 
-#include "uBaseForm.h"
-#include "uCalculation.h"
-#include "uDateSteps.h"
-#include "uDb.h"
-#include "uExtremes.h"
-#include "uMainSettings.h"
-#include "uPictureLoad.h"
+#include "controls/uBaseForm.h"
+#include "model/uCalculation.h"
+#include "model/uDateSteps.h"
+#include "places/uDb.h"
+#include "model/uExtremes.h"
+#include "model/uMainSettings.h"
+#include "graphics/uPictureLoad.h"
 
 #include <QDate>
 

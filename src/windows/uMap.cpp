@@ -1,7 +1,7 @@
-#include "uMap.h"
+#include "windows/uMap.h"
 
-#include "uImageView.h"
-#include "uMain.h"
+#include "controls/uImageView.h"
+#include "windows/uMain.h"
 
 #include <QVBoxLayout>
 

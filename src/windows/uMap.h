@@ -3,7 +3,7 @@
 // time-zone band drawn over it by the main window's fill handler. Clicking or dragging with
 // the left button moves the place.
 
-#include "uBaseForm.h"
+#include "controls/uBaseForm.h"
 
 class TfMain;
 class TImageView;

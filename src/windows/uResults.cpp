@@ -1,9 +1,9 @@
-#include "uResults.h"
+#include "windows/uResults.h"
 
-#include "uDrawings.h"
-#include "uFiles.h"
-#include "uImageView.h"
-#include "uMain.h"
+#include "windows/uDrawings.h"
+#include "files/uFiles.h"
+#include "controls/uImageView.h"
+#include "windows/uMain.h"
 
 #include <QFrame>
 #include <QLabel>

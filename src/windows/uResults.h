@@ -2,8 +2,8 @@
 // The results window: sunrise and sunset times and azimuths, day and night length, four
 // icons, the azimuth diagram and the 24-hour day bar, all from the last calculation pass.
 
-#include "uBaseForm.h"
-#include "uCalculation.h"
+#include "controls/uBaseForm.h"
+#include "model/uCalculation.h"
 
 class QFrame;
 class QLabel;

@@ -1,4 +1,4 @@
-#include "uSunInfo.h"
+#include "astro/uSunInfo.h"
 
 #include "SunRiseSetReference.h"
 

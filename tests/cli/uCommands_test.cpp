@@ -1,7 +1,7 @@
-#include "uCommands.h"
+#include "cli/uCommands.h"
 
-#include "uOutputFormat.h"
-#include "uSunInfo.h"
+#include "numbers/uOutputFormat.h"
+#include "astro/uSunInfo.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "uExtendedText.h"
+#include "cli/uExtendedText.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // The place list commands: sun --place, places and convert.
 
-#include "uCommands.h"
+#include "cli/uCommands.h"
 
 #include "TestFolders.h"
-#include "uMsg.h"
-#include "uOutputFormat.h"
+#include "services/uMsg.h"
+#include "numbers/uOutputFormat.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // Helpers of the control tests: a picture whose every pixel names its position, pixel reads
 // of a back buffer, and running code on the modal dialog that a call is about to open.
 
-#include "uRasterBitmap.h"
+#include "graphics/uRasterBitmap.h"
 
 #include <QApplication>
 #include <QDialog>

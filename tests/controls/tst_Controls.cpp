@@ -2,11 +2,11 @@
 // the pixels they draw.
 
 #include "ControlsTestSupport.h"
-#include "uBaseForm.h"
-#include "uDisplayLabel.h"
-#include "uEditBox.h"
-#include "uFlatButton.h"
-#include "uMemoBox.h"
+#include "controls/uBaseForm.h"
+#include "controls/uDisplayLabel.h"
+#include "controls/uEditBox.h"
+#include "controls/uFlatButton.h"
+#include "controls/uMemoBox.h"
 
 #include <QScreen>
 #include <QtTest>

@@ -2,17 +2,17 @@
 // through their buttons, edits, track bar and swatches.
 
 #include "ControlsTestSupport.h"
-#include "uConfigFile.h"
-#include "uDisplayLabel.h"
-#include "uEditBox.h"
-#include "uFiles.h"
-#include "uFlatButton.h"
-#include "uGColor.h"
-#include "uGetInt.h"
-#include "uImageView.h"
-#include "uMemoBox.h"
-#include "uPictureFile.h"
-#include "uSavePicture.h"
+#include "files/uConfigFile.h"
+#include "controls/uDisplayLabel.h"
+#include "controls/uEditBox.h"
+#include "files/uFiles.h"
+#include "controls/uFlatButton.h"
+#include "controls/uGColor.h"
+#include "controls/uGetInt.h"
+#include "controls/uImageView.h"
+#include "controls/uMemoBox.h"
+#include "graphics/uPictureFile.h"
+#include "controls/uSavePicture.h"
 
 #include <QComboBox>
 #include <QFileDialog>

@@ -1,8 +1,8 @@
 // The frame timer against a counter the test moves by hand (10 000 000 ticks a second), and
 // once on the real event loop.
 
-#include "uFrameTimer.h"
-#include "uMsg.h"
+#include "controls/uFrameTimer.h"
+#include "services/uMsg.h"
 
 #include <QtTest>
 

@@ -2,15 +2,15 @@
 // keys; the state that results and the pixels of the back buffer.
 
 #include "ControlsTestSupport.h"
-#include "GraphArith.h"
-#include "uConfigFile.h"
-#include "uDisplayLabel.h"
-#include "uEditBox.h"
-#include "uFlatButton.h"
-#include "uGColor.h"
-#include "uGetInt.h"
-#include "uImageView.h"
-#include "uMsg.h"
+#include "graphics/GraphArith.h"
+#include "files/uConfigFile.h"
+#include "controls/uDisplayLabel.h"
+#include "controls/uEditBox.h"
+#include "controls/uFlatButton.h"
+#include "controls/uGColor.h"
+#include "controls/uGetInt.h"
+#include "controls/uImageView.h"
+#include "services/uMsg.h"
 
 #include <QAction>
 #include <QClipboard>

@@ -2,15 +2,15 @@
 // the main window does, driven through the manager's commands. File dialogs are answered by
 // the test, messages by a recording presenter.
 
-#include "uCharset.h"
-#include "uFiles.h"
-#include "uMsg.h"
-#include "uOpenedFiles.h"
-#include "uPlaceDocument.h"
-#include "uPlaceFiles.h"
-#include "uReopen.h"
-#include "uTypes.h"
-#include "uWatch.h"
+#include "text/uCharset.h"
+#include "files/uFiles.h"
+#include "services/uMsg.h"
+#include "documents/uOpenedFiles.h"
+#include "documents/uPlaceDocument.h"
+#include "places/uPlaceFiles.h"
+#include "documents/uReopen.h"
+#include "text/uTypes.h"
+#include "files/uWatch.h"
 
 #include <QAction>
 #include <QDir>

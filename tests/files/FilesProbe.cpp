@@ -6,11 +6,11 @@
 //                               "ready", then "received WORKDIR|ITEM|..." for one
 //                               forwarded command line, and exits
 
-#include "uConfigFile.h"
-#include "uFiles.h"
-#include "uLog.h"
-#include "uMultiIns.h"
-#include "uStatistics.h"
+#include "files/uConfigFile.h"
+#include "files/uFiles.h"
+#include "log/uLog.h"
+#include "files/uMultiIns.h"
+#include "services/uStatistics.h"
 
 #include <cstdio>
 #include <poll.h>

@@ -2,8 +2,8 @@
 // complete new content, never a mixture or a cut file: for the file layer itself and for the
 // configuration file written through it.
 
-#include "uConfigFile.h"
-#include "uFile.h"
+#include "files/uConfigFile.h"
+#include "files/uFile.h"
 
 #include "KillDuringRewrite.h"
 

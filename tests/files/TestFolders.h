@@ -2,8 +2,8 @@
 // Temporary folders for tests, and the XDG folders pointed into one, so that no test touches
 // the real configuration of the account.
 
-#include "uCharset.h"
-#include "uFiles.h"
+#include "text/uCharset.h"
+#include "files/uFiles.h"
 
 #include <cstdlib>
 #include <fcntl.h>

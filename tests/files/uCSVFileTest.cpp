@@ -1,7 +1,7 @@
-#include "uCSVFile.h"
+#include "files/uCSVFile.h"
 
 #include "TestFolders.h"
-#include "uMsg.h"
+#include "services/uMsg.h"
 
 #include <gtest/gtest.h>
 

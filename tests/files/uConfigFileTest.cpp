@@ -1,10 +1,10 @@
-#include "uConfigFile.h"
+#include "files/uConfigFile.h"
 
 #include "TestFolders.h"
-#include "uMsg.h"
-#include "uParserMsg.h"
-#include "uStatistics.h"
-#include "uWatch.h"
+#include "services/uMsg.h"
+#include "numbers/uParserMsg.h"
+#include "services/uStatistics.h"
+#include "files/uWatch.h"
 
 #include <gtest/gtest.h>
 

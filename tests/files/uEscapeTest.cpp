@@ -1,4 +1,4 @@
-#include "uEscape.h"
+#include "files/uEscape.h"
 
 #include <gtest/gtest.h>
 

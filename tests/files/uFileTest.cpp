@@ -1,9 +1,9 @@
-#include "uFile.h"
+#include "files/uFile.h"
 
 #include "TestFolders.h"
-#include "uFiles.h"
-#include "uMsg.h"
-#include "uStatistics.h"
+#include "files/uFiles.h"
+#include "services/uMsg.h"
+#include "services/uStatistics.h"
 
 #include <gtest/gtest.h>
 

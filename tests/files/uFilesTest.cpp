@@ -1,7 +1,7 @@
-#include "uFiles.h"
+#include "files/uFiles.h"
 
 #include "TestFolders.h"
-#include "uMsg.h"
+#include "services/uMsg.h"
 
 #include <gtest/gtest.h>
 

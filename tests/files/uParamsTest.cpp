@@ -1,7 +1,7 @@
-#include "uParams.h"
+#include "files/uParams.h"
 
 #include "TestFolders.h"
-#include "uMsg.h"
+#include "services/uMsg.h"
 
 #include <gtest/gtest.h>
 

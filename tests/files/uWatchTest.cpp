@@ -1,7 +1,7 @@
-#include "uWatch.h"
+#include "files/uWatch.h"
 
 #include "TestFolders.h"
-#include "uMsg.h"
+#include "services/uMsg.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // The file readers take file names, so each input is written to a file of its own in a
 // private folder made once per fuzzing process and removed when it ends.
 
-#include "uCharset.h"
+#include "text/uCharset.h"
 
 #include <cstddef>
 #include <cstdint>

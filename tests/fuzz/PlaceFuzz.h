@@ -3,7 +3,7 @@
 // loaded again, which must give the same names and the same coordinates bit for bit.
 
 #include "FuzzFile.h"
-#include "uPlaceFiles.h"
+#include "places/uPlaceFiles.h"
 
 inline void CheckSavedListReadsBack(TDb& Db, const char* CopyName) {
     const std::u16string Copy = UTF8ToText(FuzzFolder() + CopyName);

@@ -2,7 +2,7 @@
 // leaves a bitmap whose block matches its size, and 0 an empty one or the filled start.
 
 #include "PictureFuzz.h"
-#include "uRasterBitmap.h"
+#include "graphics/uRasterBitmap.h"
 
 #include <cstdlib>
 

@@ -5,8 +5,8 @@
 // back with the same names and the same coordinates bit for bit.
 
 #include "PlaceFuzz.h"
-#include "uCSVFile.h"
-#include "uTypes.h"
+#include "files/uCSVFile.h"
+#include "text/uTypes.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
     const std::u16string Name = WriteInput("input.csv", Data, Size);

@@ -5,8 +5,8 @@
 // Beyond the sanitizers' checks: every token moves the reading on, and no reading lets a NaN
 // through.
 
-#include "uExprParser.h"
-#include "uInputFormat.h"
+#include "numbers/uExprParser.h"
+#include "numbers/uInputFormat.h"
 
 #include <cmath>
 #include <cstddef>

@@ -2,8 +2,8 @@
 // work, and what is saved must read back as the same sections and keys.
 
 #include "FuzzFile.h"
-#include "uConfigFile.h"
-#include "uParserMsg.h"
+#include "files/uConfigFile.h"
+#include "numbers/uParserMsg.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
     std::vector<TIniSection> Sections;

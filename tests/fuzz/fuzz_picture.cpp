@@ -3,7 +3,7 @@
 // bitmap empty.
 
 #include "PictureFuzz.h"
-#include "uRasterBitmap.h"
+#include "graphics/uRasterBitmap.h"
 
 #include <cstdlib>
 

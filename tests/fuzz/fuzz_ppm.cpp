@@ -1,7 +1,7 @@
 // The PPM reader on arbitrary files: it either makes a picture or raises EInvalidGraphic.
 
 #include "PictureFuzz.h"
-#include "uPpmFile.h"
+#include "graphics/uPpmFile.h"
 
 #include <string_view>
 

@@ -1,7 +1,7 @@
 // The TGA reader on arbitrary files: it either makes a picture or raises EInvalidGraphic.
 
 #include "PictureFuzz.h"
-#include "uTgaFile.h"
+#include "graphics/uTgaFile.h"
 
 #include <string_view>
 

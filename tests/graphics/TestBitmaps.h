@@ -2,7 +2,7 @@
 // Helpers of the graphics tests: tiny bitmaps filled with one value and pixel reads in the
 // store's byte order.
 
-#include "uRasterBitmap.h"
+#include "graphics/uRasterBitmap.h"
 
 #include <cstdint>
 #include <string>

@@ -1,4 +1,4 @@
-#include "uColor.h"
+#include "graphics/uColor.h"
 
 #include <gtest/gtest.h>
 

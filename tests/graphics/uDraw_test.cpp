@@ -1,6 +1,6 @@
-#include "Effects.h"
+#include "graphics/Effects.h"
 #include "TestBitmaps.h"
-#include "uRasterBitmap.h"
+#include "graphics/uRasterBitmap.h"
 
 #include <gtest/gtest.h>
 

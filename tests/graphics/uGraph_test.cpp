@@ -1,6 +1,6 @@
 #include "TestBitmaps.h"
-#include "uGraph.h"
-#include "uRasterBitmap.h"
+#include "graphics/uGraph.h"
+#include "graphics/uRasterBitmap.h"
 
 #include <QFont>
 #include <QFontMetrics>

@@ -1,5 +1,5 @@
 #include "TestBitmaps.h"
-#include "uRasterBitmap.h"
+#include "graphics/uRasterBitmap.h"
 
 #include <gtest/gtest.h>
 

@@ -3,12 +3,12 @@
 // empty bitmap.
 
 #include "TestBitmaps.h"
-#include "uBmpFile.h"
-#include "uCharset.h"
-#include "uMsg.h"
-#include "uPictureFile.h"
-#include "uPictureLoad.h"
-#include "uRasterBitmap.h"
+#include "graphics/uBmpFile.h"
+#include "text/uCharset.h"
+#include "services/uMsg.h"
+#include "graphics/uPictureFile.h"
+#include "graphics/uPictureLoad.h"
+#include "graphics/uRasterBitmap.h"
 
 #include <QImage>
 #include <gtest/gtest.h>

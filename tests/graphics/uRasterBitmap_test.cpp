@@ -1,6 +1,6 @@
 #include "TestBitmaps.h"
-#include "uMsg.h"
-#include "uRasterBitmap.h"
+#include "services/uMsg.h"
+#include "graphics/uRasterBitmap.h"
 
 #include <QImage>
 #include <QPainter>

@@ -1,7 +1,7 @@
 #pragma once
 // Calling namespace functions and comparing vectors in the numbers tests.
 
-#include "uNamespace.h"
+#include "numbers/uNamespace.h"
 
 #include <gtest/gtest.h>
 

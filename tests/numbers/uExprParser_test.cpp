@@ -1,6 +1,6 @@
-#include "uExprParser.h"
-#include "uNamespace.h"
-#include "uOutputFormat.h"
+#include "numbers/uExprParser.h"
+#include "numbers/uNamespace.h"
+#include "numbers/uOutputFormat.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "uExprTree.h"
+#include "numbers/uExprTree.h"
 
 #include "NumbersTestSupport.h"
 

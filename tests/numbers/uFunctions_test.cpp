@@ -1,7 +1,7 @@
 // The built-in function libraries, called through the namespace.
 
-#include "uArithmetic.h"
-#include "uChess.h"
+#include "numbers/uArithmetic.h"
+#include "numbers/uChess.h"
 
 #include "NumbersTestSupport.h"
 

@@ -1,4 +1,4 @@
-#include "uHashTable.h"
+#include "numbers/uHashTable.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "uInputFormat.h"
+#include "numbers/uInputFormat.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "uNamespace.h"
+#include "numbers/uNamespace.h"
 
 #include "BuiltInFunctions.h"
-#include "uStrings.h"
+#include "text/uStrings.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "uOutputFormat.h"
+#include "numbers/uOutputFormat.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "uExprParser.h"
-#include "uOutputFormat.h"
-#include "uParserMsg.h"
+#include "numbers/uExprParser.h"
+#include "numbers/uOutputFormat.h"
+#include "numbers/uParserMsg.h"
 
 #include <gtest/gtest.h>
 

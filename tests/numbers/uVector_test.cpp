@@ -1,4 +1,4 @@
-#include "uVector.h"
+#include "numbers/uVector.h"
 
 #include "NumbersTestSupport.h"
 

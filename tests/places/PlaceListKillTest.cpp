@@ -1,8 +1,8 @@
 // A process killed while it saves a place list leaves the complete old or the complete new
 // file.
 
-#include "uPlaceFiles.h"
-#include "uTypes.h"
+#include "places/uPlaceFiles.h"
+#include "text/uTypes.h"
 
 #include "KillDuringRewrite.h"
 

@@ -1,7 +1,7 @@
-#include "uDb.h"
-#include "uCharset.h"
-#include "uMsg.h"
-#include "uTypes.h"
+#include "places/uDb.h"
+#include "text/uCharset.h"
+#include "services/uMsg.h"
+#include "text/uTypes.h"
 
 #include <gtest/gtest.h>
 

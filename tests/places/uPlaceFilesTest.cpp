@@ -1,9 +1,9 @@
-#include "uPlaceFiles.h"
+#include "places/uPlaceFiles.h"
 
 #include "TestFolders.h"
-#include "uInputFormat.h"
-#include "uMsg.h"
-#include "uTypes.h"
+#include "numbers/uInputFormat.h"
+#include "services/uMsg.h"
+#include "text/uTypes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "uMsg.h"
+#include "services/uMsg.h"
 
 #include <gtest/gtest.h>
 

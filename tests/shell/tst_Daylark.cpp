@@ -2,21 +2,21 @@
 // the map, the date commands and boxes, the extremes search, a restart with the settings, and
 // the single instance with its command line.
 
-#include "uCalculation.h"
-#include "uCommon.h"
-#include "uConfigFile.h"
-#include "uDate.h"
-#include "uDateSteps.h"
-#include "uEditBox.h"
-#include "uFlatButton.h"
-#include "uImageView.h"
-#include "uMain.h"
-#include "uMap.h"
-#include "uMsg.h"
-#include "uOpenedFiles.h"
-#include "uOutputFormat.h"
-#include "uProjection.h"
-#include "uResults.h"
+#include "model/uCalculation.h"
+#include "shell/uCommon.h"
+#include "files/uConfigFile.h"
+#include "windows/uDate.h"
+#include "model/uDateSteps.h"
+#include "controls/uEditBox.h"
+#include "controls/uFlatButton.h"
+#include "controls/uImageView.h"
+#include "windows/uMain.h"
+#include "windows/uMap.h"
+#include "services/uMsg.h"
+#include "documents/uOpenedFiles.h"
+#include "numbers/uOutputFormat.h"
+#include "model/uProjection.h"
+#include "windows/uResults.h"
 
 #include <QAction>
 #include <QCalendarWidget>

@@ -1,4 +1,4 @@
-#include "uCharset.h"
+#include "text/uCharset.h"
 
 #include <gtest/gtest.h>
 

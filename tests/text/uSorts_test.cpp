@@ -1,4 +1,4 @@
-#include "uSorts.h"
+#include "text/uSorts.h"
 
 #include <gtest/gtest.h>
 

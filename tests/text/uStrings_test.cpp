@@ -1,4 +1,4 @@
-#include "uStrings.h"
+#include "text/uStrings.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "uDrawings.h"
+#include "windows/uDrawings.h"
 
-#include "uSunInfo.h"
+#include "astro/uSunInfo.h"
 
 #include <gtest/gtest.h>
 

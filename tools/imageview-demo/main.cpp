@@ -8,11 +8,11 @@
 // Without --map it shows Maps/Basic.jpg beside the program when present, else a generated
 // map-sized picture. --screenshot saves the window as the toolkit draws it and quits.
 
-#include "uBaseForm.h"
-#include "uDisplayLabel.h"
-#include "uFiles.h"
-#include "uFlatButton.h"
-#include "uImageView.h"
+#include "controls/uBaseForm.h"
+#include "controls/uDisplayLabel.h"
+#include "files/uFiles.h"
+#include "controls/uFlatButton.h"
+#include "controls/uImageView.h"
 
 #include <QApplication>
 #include <QMenuBar>

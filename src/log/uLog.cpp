@@ -1,13 +1,13 @@
-#include "uLog.h"
+#include "log/uLog.h"
 
-#include "uCharset.h"
-#include "uEscape.h"
-#include "uFiles.h"
-#include "uMsg.h"
-#include "uOutputFormat.h"
-#include "uParams.h"
-#include "uProjectInfo.h"
-#include "uStrings.h"
+#include "text/uCharset.h"
+#include "files/uEscape.h"
+#include "files/uFiles.h"
+#include "services/uMsg.h"
+#include "numbers/uOutputFormat.h"
+#include "files/uParams.h"
+#include "files/uProjectInfo.h"
+#include "text/uStrings.h"
 
 #include <cstdlib>
 #include <memory>

@@ -1,9 +1,9 @@
-#include "uPlaceDocument.h"
+#include "documents/uPlaceDocument.h"
 
-#include "uFiles.h"
-#include "uOpenedFiles.h"
-#include "uPlaceFiles.h"
-#include "uStatistics.h"
+#include "files/uFiles.h"
+#include "documents/uOpenedFiles.h"
+#include "places/uPlaceFiles.h"
+#include "services/uStatistics.h"
 
 
 std::u16string PlaceListFilter() {

@@ -4,7 +4,7 @@
 // degrees of latitude over the full height, the top edge at -90 (the North Pole, latitudes
 // being SOUTH-positive) and the bottom edge at +90.
 
-#include "uTypes.h"
+#include "text/uTypes.h"
 
 // The place at the centre of the map pixel (Px, Py) of a picture Width x Height pixels:
 // longitude 360 (Px + 0.5) / Width - 185, latitude 180 (Py + 0.5) / Height - 90. The

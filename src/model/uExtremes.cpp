@@ -1,7 +1,7 @@
-#include "uExtremes.h"
+#include "model/uExtremes.h"
 
-#include "uCalculation.h"
-#include "uSunInfo.h"
+#include "model/uCalculation.h"
+#include "astro/uSunInfo.h"
 
 std::optional<TCalendarDate> FindDayLengthExtreme(const TFloPoint& Place, long double TimeZone,
                                                   const TCalendarDate& Start, TExtremeKind Kind) {

@@ -1,6 +1,6 @@
-#include "uMainSettings.h"
+#include "model/uMainSettings.h"
 
-#include "uConfigFile.h"
+#include "files/uConfigFile.h"
 
 #include <array>
 #include <utility>

@@ -4,7 +4,7 @@
 // commands Open All, Clear If Not Exists and Reopen Limit. The opened-files manager owns one,
 // feeds it every load, save-as and close, and gives it the two routines it opens files with.
 
-#include "uFile.h"
+#include "files/uFile.h"
 
 #include <QIcon>
 #include <QMenu>

@@ -2,8 +2,8 @@
 // The settings of the program windows as stored in the configuration file: the main window's
 // table of keys in one read-or-write routine.
 
-#include "uConfigFile.h"
-#include "uTypes.h"
+#include "files/uConfigFile.h"
+#include "text/uTypes.h"
 
 #include <cstdint>
 #include <functional>

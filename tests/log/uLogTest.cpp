@@ -1,8 +1,8 @@
-#include "uLog.h"
+#include "log/uLog.h"
 
 #include "TestFolders.h"
-#include "uMsg.h"
-#include "uParams.h"
+#include "services/uMsg.h"
+#include "files/uParams.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 // first letter, and the text with line breaks written as "\n". A log that has grown past
 // 4 MiB is moved aside at start to a name with its last date, Daylark_2011-01-17.log.
 
-#include "uFile.h"
-#include "uLogger.h"
+#include "files/uFile.h"
+#include "services/uLogger.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "uProjection.h"
+#include "model/uProjection.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "uDateSteps.h"
+#include "model/uDateSteps.h"
 
 #include <limits>
 

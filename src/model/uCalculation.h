@@ -3,7 +3,7 @@
 // state and the six result texts of the results window out. The main window runs it after
 // every change of an input; the command-line tool runs it for its text results.
 
-#include "uTypes.h"
+#include "text/uTypes.h"
 
 #include <cstdint>
 #include <string>

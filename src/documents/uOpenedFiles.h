@@ -9,9 +9,9 @@
 // in the events below. Every file a document is saved to is written by the program through
 // the protected rewrite of TFile, so an interrupted save leaves the old file.
 
-#include "uFile.h"
-#include "uLogger.h"
-#include "uReopen.h"
+#include "files/uFile.h"
+#include "services/uLogger.h"
+#include "documents/uReopen.h"
 
 #include <QFileDialog>
 #include <QObject>

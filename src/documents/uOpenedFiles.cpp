@@ -1,13 +1,13 @@
-#include "uOpenedFiles.h"
+#include "documents/uOpenedFiles.h"
 
-#include "uConfigFile.h"
-#include "uFiles.h"
-#include "uMsg.h"
-#include "uOutputFormat.h"
-#include "uParams.h"
-#include "uProjectInfo.h"
-#include "uStatistics.h"
-#include "uWatch.h"
+#include "files/uConfigFile.h"
+#include "files/uFiles.h"
+#include "services/uMsg.h"
+#include "numbers/uOutputFormat.h"
+#include "files/uParams.h"
+#include "files/uProjectInfo.h"
+#include "services/uStatistics.h"
+#include "files/uWatch.h"
 
 #include <QAction>
 #include <QActionGroup>

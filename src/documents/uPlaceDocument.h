@@ -3,7 +3,7 @@
 // window binds to the manager's events, the file dialogs with the place list filter, and the
 // sample list a first run opens.
 
-#include "uDb.h"
+#include "places/uDb.h"
 
 #include <functional>
 #include <string>

@@ -1,7 +1,7 @@
-#include "uCalculation.h"
+#include "model/uCalculation.h"
 
-#include "uOutputFormat.h"
-#include "uSunInfo.h"
+#include "numbers/uOutputFormat.h"
+#include "astro/uSunInfo.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "uReopen.h"
+#include "documents/uReopen.h"
 
-#include "uCharset.h"
-#include "uConfigFile.h"
-#include "uFiles.h"
-#include "uOutputFormat.h"
+#include "text/uCharset.h"
+#include "files/uConfigFile.h"
+#include "files/uFiles.h"
+#include "numbers/uOutputFormat.h"
 
 #include <QAction>
 #include <QFileInfo>

@@ -2,8 +2,8 @@
 // The search behind "Shortest Day" and "Longest Day": the next day after a date on which the
 // place's day length has a strict local minimum or maximum.
 
-#include "uDateSteps.h"
-#include "uTypes.h"
+#include "model/uDateSteps.h"
+#include "text/uTypes.h"
 
 #include <optional>
 

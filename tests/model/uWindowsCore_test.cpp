@@ -1,11 +1,11 @@
-#include "uCalculation.h"
-#include "uConfigFile.h"
-#include "uDateSteps.h"
-#include "uExtremes.h"
-#include "uMainSettings.h"
-#include "uOutputFormat.h"
-#include "uProjection.h"
-#include "uSunInfo.h"
+#include "model/uCalculation.h"
+#include "files/uConfigFile.h"
+#include "model/uDateSteps.h"
+#include "model/uExtremes.h"
+#include "model/uMainSettings.h"
+#include "numbers/uOutputFormat.h"
+#include "model/uProjection.h"
+#include "astro/uSunInfo.h"
 
 #include <gtest/gtest.h>
 
