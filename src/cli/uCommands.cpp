@@ -4,6 +4,7 @@
 #include "text/uCharset.h"
 #include "cli/uExtendedText.h"
 #include "files/uFiles.h"
+#include "files/uProjectInfo.h"
 #include "numbers/uInputFormat.h"
 #include "numbers/uOutputFormat.h"
 #include "cli/uPictureCommand.h"
@@ -29,6 +30,7 @@ namespace {
 
 const char* const ToolHelp =
     "Usage: daylark-cli COMMAND [OPTIONS]\n"
+    "       daylark-cli --help | --version\n"
     "\n"
     "Sunrise and sunset for scripts.\n"
     "\n"
@@ -39,7 +41,15 @@ const char* const ToolHelp =
     "  places  the places of a place list\n"
     "  convert a place list from one file format to the other\n"
     "  picture convert a picture file, optionally scaled\n"
-    "  help    this text; 'daylark-cli help COMMAND' or 'COMMAND --help' for a command\n";
+    "  help    this text; 'daylark-cli help COMMAND' or 'COMMAND --help' for a command\n"
+    "\n"
+    "Options:\n"
+    "  -h, --help  this text\n"
+    "  --version   the program's version record\n"
+    "\n"
+    "Exit status: 0 when the work is done, 1 when it failed (a file that cannot be read\n"
+    "or written, an expression or batch line in error), 2 when the command line is not\n"
+    "understood.\n";
 
 const char* const SunHelp =
     "Usage: daylark-cli sun --lon X --lat Y [--date YYYY-MM-DD] [--tz Z]\n"
@@ -654,8 +664,17 @@ int RunCli(int ArgCount, const char* const* Args, std::istream& In, std::ostream
             Out << ConvertHelp;
         else if (Topic == "picture")
             Out << PictureHelp;
-        else
+        else if (Topic.empty())
             Out << ToolHelp;
+        else {
+            Err << "daylark-cli help: unknown command \"" << Topic
+                << "\" (see daylark-cli --help)\n";
+            return 2;
+        }
+        return 0;
+    }
+    if (Command == "--version") {
+        Out << VersionText("daylark-cli");
         return 0;
     }
     if (Command == "sun") return RunSun(ArgCount - 1, Args + 1, Out, Err);

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 enum TProjectInfoName : std::uint8_t {
     piFileVersion,
@@ -23,3 +24,11 @@ enum TProjectInfoName : std::uint8_t {
 
 // One item of the record; empty when the record has none.
 const std::u16string& ProjectInfo(TProjectInfoName Name);
+
+// The name an item is shown under: its enumerator name without "pi", with a space before
+// every capital that follows a small letter ("File Version", "EMail").
+std::u16string ProjectInfoDisplayName(TProjectInfoName Name);
+
+// What "--version" prints, as UTF-8 text: the program's name and product version on the
+// first line, then every non-empty item of the record, one a line, under its display name.
+std::string VersionText(std::string_view ProgramName);

@@ -1,5 +1,6 @@
 #include "cli/uCommands.h"
 
+#include "files/uProjectInfo.h"
 #include "numbers/uOutputFormat.h"
 #include "astro/uSunInfo.h"
 
@@ -101,6 +102,8 @@ TEST(Cli, BadCommandLinesAreExplained) {
         {{"sun", "--lon", "1", "--lat", "2", "--x"}, "daylark-cli sun: unknown argument \"--x\""},
         {{"batch", "--csv"}, "daylark-cli batch: unknown argument \"--csv\""},
         {{"moon"}, "daylark-cli: unknown command \"moon\""},
+        {{"help", "moon"}, "daylark-cli help: unknown command \"moon\""},
+        {{}, "Usage: daylark-cli COMMAND"},
     };
     for (const Case& C : Cases) {
         TRun R = RunTool(C.Args);
@@ -113,12 +116,19 @@ TEST(Cli, BadCommandLinesAreExplained) {
                                                {"sun", "--help"},
                                                {"batch", "--help"},
                                                {"help", "eval"},
-                                               {"eval", "--help"}}) {
+                                               {"eval", "--help"},
+                                               {"help", "places"},
+                                               {"help", "convert"},
+                                               {"help", "picture"}}) {
         TRun R = RunTool(Help);
         EXPECT_EQ(R.Code, 0);
         EXPECT_NE(R.Out.find("Usage: daylark-cli"), std::string::npos);
     }
     EXPECT_NE(RunTool({"sun", "--help"}).Out.find("NORTH positive"), std::string::npos);
+    TRun Version = RunTool({"--version"});
+    EXPECT_EQ(Version.Code, 0);
+    EXPECT_EQ(Version.Out, VersionText("daylark-cli"));
+    EXPECT_EQ(Version.Err, "");
 }
 
 TEST(Cli, SunReadsItsNumbersAsTheProgramsBoxes) {
