@@ -2,7 +2,9 @@
 """Draws the program's icons into data/Graphics: the four result icons SunUp, SunDown, SunOn
 and NoSun (20 x 20 PNG), the program icon Daylark.ico, the place-list icon Earth.ico, and the
 menu pictures Images/Ok, Images/Cancel and Images/Help (16 x 16 PNG) that mark the recent
-files that exist, are missing or cannot be checked.
+files that exist, are missing or cannot be checked. For the desktop, the program icon and the
+place-list icon go into packaging/icons as a hicolor theme: PNG from 16 to 256 pixels and
+a scalable SVG drawn from the same shapes.
 
 Everything is drawn here from circles, bands and polygons, four-by-four supersampled, and
 written with zlib (PNG) and the plain icon format (32-bit DIB entries), so the files can be
@@ -13,7 +15,13 @@ import os
 import struct
 import zlib
 
-OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data", "Graphics")
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
+OUT = os.path.join(ROOT, "data", "Graphics")
+THEME = os.path.join(ROOT, "packaging", "icons", "hicolor")
+THEME_SIZES = (16, 22, 24, 32, 48, 64, 128, 256)
+# The theme names: the program's icon and the icon of its place-list file type.
+APP_ICON = ("apps", "daylark")
+PLACES_ICON = ("mimetypes", "application-x-daylark-places")
 SS = 4  # supersampling per axis
 
 
@@ -179,6 +187,72 @@ def earth_icon(n):
     return render(n, shade)
 
 
+def hex_colour(c):
+    return "#%02x%02x%02x" % tuple(c)
+
+
+def program_svg():
+    """The program icon in a 32-unit square: sky, ten rays and the sun half set in the
+    ground, inside the disc of radius 15.5 (the same shapes as program_icon)."""
+    rays = []
+    half = math.asin(0.25) / 5  # a ray is where |sin(5 angle)| < 0.25
+    for k in range(10):
+        a = k * math.pi / 5
+        points = [(16 + r * math.cos(a + s * half), 21 + r * math.sin(a + s * half))
+                  for r, s in ((9.5, -1), (13, -1), (13, 1), (9.5, 1))]
+        rays.append('<polygon points="%s"/>' % " ".join("%.3f,%.3f" % p for p in points))
+    return f'''<svg xmlns="http://www.w3.org/2000/svg" width="32" height="32" viewBox="0 0 32 32">
+<defs>
+<clipPath id="disc"><circle cx="16" cy="16" r="15.5"/></clipPath>
+<linearGradient id="sky" x1="0" y1="5" x2="0" y2="21" gradientUnits="userSpaceOnUse">
+<stop offset="0" stop-color="{hex_colour(SKY_TOP)}"/><stop offset="1" stop-color="#fa963c"/>
+</linearGradient>
+<linearGradient id="ground" x1="0" y1="21" x2="0" y2="32" gradientUnits="userSpaceOnUse">
+<stop offset="0" stop-color="{hex_colour(GROUND)}"/><stop offset="1" stop-color="#143c1e"/>
+</linearGradient>
+</defs>
+<g clip-path="url(#disc)">
+<rect width="32" height="32" fill="url(#sky)"/>
+<g fill="#ffbe28">{"".join(rays)}</g>
+<circle cx="16" cy="21" r="8" fill="{hex_colour(SUN)}"/>
+<rect y="21" width="32" height="11" fill="url(#ground)"/>
+</g>
+</svg>
+'''
+
+
+def earth_svg():
+    """The place-list icon in a 32-unit square: the sea, four lands, a dark rim and the
+    light falling from the upper left (the same shapes as earth_icon)."""
+    lands = "".join('<ellipse cx="%d" cy="%d" rx="%d" ry="%d"/>' % land
+                    for land in ((12, 11, 5, 4), (20, 20, 6, 5), (10, 22, 3, 4), (22, 9, 4, 2)))
+    return f'''<svg xmlns="http://www.w3.org/2000/svg" width="32" height="32" viewBox="0 0 32 32">
+<defs>
+<clipPath id="globe"><circle cx="16" cy="16" r="14"/></clipPath>
+<linearGradient id="shadow" x1="11" y1="11" x2="26" y2="26" gradientUnits="userSpaceOnUse">
+<stop offset="0" stop-color="#000" stop-opacity="0"/><stop offset="1" stop-color="#000" stop-opacity="0.35"/>
+</linearGradient>
+</defs>
+<circle cx="16" cy="16" r="15" fill="#143278"/>
+<circle cx="16" cy="16" r="14" fill="#2864d2"/>
+<g clip-path="url(#globe)" fill="#3c963c">{lands}</g>
+<circle cx="16" cy="16" r="15" fill="url(#shadow)"/>
+</svg>
+'''
+
+
+def theme_icons(kind_name, draw, svg):
+    kind, name = kind_name
+    for n in THEME_SIZES:
+        folder = os.path.join(THEME, "%dx%d" % (n, n), kind)
+        os.makedirs(folder, exist_ok=True)
+        png(os.path.join(folder, name + ".png"), draw(n))
+    folder = os.path.join(THEME, "scalable", kind)
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, name + ".svg"), "w") as f:
+        f.write(svg())
+
+
 def segment_distance(x, y, ax, ay, bx, by):
     dx, dy = bx - ax, by - ay
     t = max(0.0, min(1.0, ((x - ax) * dx + (y - ay) * dy) / (dx * dx + dy * dy)))
@@ -231,6 +305,8 @@ def main():
     png(os.path.join(OUT, "Images", "Ok.png"), ok_picture())
     png(os.path.join(OUT, "Images", "Cancel.png"), cancel_picture())
     png(os.path.join(OUT, "Images", "Help.png"), help_picture())
+    theme_icons(APP_ICON, program_icon, program_svg)
+    theme_icons(PLACES_ICON, earth_icon, earth_svg)
 
 
 if __name__ == "__main__":
