@@ -1,0 +1,66 @@
+# Bash completion for daylark-cli: the commands, then the options of the command given,
+# place lists and pictures for the options and arguments that name files.
+_daylark_cli() {
+    local cur prev command
+    _init_completion -s || return
+
+    local commands="sun batch eval places convert picture help"
+    command=""
+    local i
+    for ((i = 1; i < cword; i++)); do
+        if [[ ${words[i]} != -* ]]; then
+            command=${words[i]}
+            break
+        fi
+    done
+
+    if [[ -z $command ]]; then
+        COMPREPLY=($(compgen -W "$commands --help --version" -- "$cur"))
+        return
+    fi
+
+    case $prev in
+        --list)
+            _filedir '@(csv|CSV|dlp)'
+            return
+            ;;
+        --sort)
+            COMPREPLY=($(compgen -W "name longitude latitude" -- "$cur"))
+            return
+            ;;
+        --lon | --lat | --tz | --date | --place | --quality | --size)
+            return
+            ;;
+    esac
+
+    case $command in
+        sun)
+            COMPREPLY=($(compgen -W "--lon --lat --place --list --date --tz --help" -- "$cur"))
+            ;;
+        batch)
+            COMPREPLY=($(compgen -W "--text --help" -- "$cur"))
+            ;;
+        places)
+            COMPREPLY=($(compgen -W "--list --sort --help" -- "$cur"))
+            ;;
+        convert)
+            if [[ $cur == -* ]]; then
+                COMPREPLY=($(compgen -W "--help" -- "$cur"))
+            else
+                _filedir '@(csv|CSV|dlp)'
+            fi
+            ;;
+        picture)
+            if [[ $cur == -* ]]; then
+                COMPREPLY=($(compgen -W "--quality --size --help" -- "$cur"))
+            else
+                _filedir
+            fi
+            ;;
+        help)
+            [[ $cword -eq $((i + 1)) ]] &&
+                COMPREPLY=($(compgen -W "${commands% help}" -- "$cur"))
+            ;;
+    esac
+} &&
+    complete -F _daylark_cli daylark-cli
