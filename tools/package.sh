@@ -50,6 +50,8 @@ XDG_CONFIG_HOME="$home/config" XDG_RUNTIME_DIR="$home/runtime" QT_QPA_PLATFORM=o
 # The installed program keeps its settings in the user's folder, not beside itself.
 [ -f "$home/config/Morvex/Daylark/Daylark.ini" ]
 [ ! -e "$usr/lib/daylark/Daylark.ini" ]
+# The Help menu's "Local Homepage" opens the guide beside the program.
+[ -f "$usr/lib/daylark/ReadMe/index.html" ] && [ -f "$usr/lib/daylark/ReadMe/daylark.png" ]
 
 step "desktop-file-validate"
 desktop-file-validate "$usr/share/applications/daylark.desktop"
