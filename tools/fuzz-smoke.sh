@@ -12,7 +12,7 @@ file_seconds="${FUZZ_FILE_SECONDS:-10}"
 
 CXX=clang++ cmake -S . -B build-fuzz -DDAYLARK_FUZZ=ON -DDAYLARK_BUILD_TESTS=OFF \
   -DDAYLARK_BUILD_BENCH=OFF >/dev/null
-cmake --build build-fuzz -j "$(nproc)" --target fuzz_expr fuzz_csv fuzz_dlp fuzz_ini \
+cmake --build build-fuzz -j "$(nproc)" --target fuzz_expr fuzz_csv fuzz_dlp fuzz_dlp_csv fuzz_ini \
   fuzz_bmp fuzz_ppm fuzz_tga fuzz_picture
 
 # New inputs go to a scratch corpus, so that the seeds in the repository stay as they are.
@@ -34,6 +34,7 @@ run() {
 run fuzz_expr expr "$seconds"
 run fuzz_csv csv "$file_seconds"
 run fuzz_dlp dlp "$file_seconds"
+run fuzz_dlp_csv dlp "$file_seconds"
 run fuzz_ini ini "$file_seconds"
 run fuzz_bmp bmp "$file_seconds"
 run fuzz_ppm ppm "$file_seconds"

@@ -1,10 +1,10 @@
 #include "files/uFile.h"
 
-#include "text/uCharset.h"
 #include "files/uFiles.h"
-#include "services/uMsg.h"
 #include "numbers/uOutputFormat.h"
+#include "services/uMsg.h"
 #include "services/uStatistics.h"
+#include "text/uCharset.h"
 #include "text/uStrings.h"
 
 #include <algorithm>
@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <random>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -115,25 +116,28 @@ bool TFile::Open(std::u16string_view FileName, TFileMode Mode, std::uint32_t Fla
     DropWindow();
     FBuffer.reset();
     FTargetName.clear();
+    FUnnamedTemp = false;
+    FWriteFailed = false;
 
     const std::u16string Expanded = ExpandDir(FileName);
-    if (FProtection && (Mode == fmRewrite || Mode == fmReadAndWrite)) {
-        if (!PrepareProtected(Expanded, Mode)) return false;
+    const bool Protected = FProtection && (Mode == fmRewrite || Mode == fmReadAndWrite);
+    if (Protected) {
+        if (!PrepareProtected(Expanded)) return false;
     } else {
         FTempFileName = Expanded;
     }
     if (MainLogWrite(mlDebug)) Debug(u"Opening for " + FileModeName(Mode) + u" " + FTempFileName);
-    if (!OpenHandle(Mode)) {
-        if (!FTargetName.empty()) ::unlink(SystemName(FTempFileName).c_str());
-        return false;
-    }
+    if (!(Protected ? OpenTemporary() : OpenHandle(Mode))) return false;
 
     struct stat Status {};
-    if (::fstat(FHandle, &Status) == 0) FFileSize = Status.st_size;
-    // A new temporary file takes the permissions of the file it is to replace.
-    if (!FTargetName.empty() && Mode == fmRewrite &&
-        ::stat(SystemName(FTargetName).c_str(), &Status) == 0)
-        ::fchmod(FHandle, Status.st_mode & 07777);
+    if (::fstat(FHandle, &Status) == 0) {
+        FFileSize = Status.st_size;
+        SetPermissions(Status.st_mode);
+    }
+    if (Protected && Mode == fmReadAndWrite && !CopyTargetContent()) {
+        Close(false, true);
+        return false;
+    }
     if (Flags & ffSequentialScan) ::posix_fadvise(FHandle, 0, 0, POSIX_FADV_SEQUENTIAL);
 
     switch (Mode) {
@@ -155,7 +159,7 @@ bool TFile::Open(std::u16string_view FileName, TFileMode Mode, std::uint32_t Fla
     return true;
 }
 
-bool TFile::PrepareProtected(const std::u16string& Expanded, TFileMode Mode) {
+bool TFile::PrepareProtected(const std::u16string& Expanded) {
     // A link is followed, so that the new content replaces the file it points to and the
     // link itself stays.
     FTargetName = Expanded;
@@ -165,13 +169,97 @@ bool TFile::PrepareProtected(const std::u16string& Expanded, TFileMode Mode) {
             FTargetName = ProgramName(Real);
             std::free(Real);
         }
+    // Until the copy exists, messages name the file the user asked for.
+    FTempFileName = FTargetName;
+    const std::string Target = SystemName(FTargetName);
+    if (::stat(Target.c_str(), &Status) != 0) return true;
+    // A folder, a device, a pipe or a socket is never replaced by a regular file: putting
+    // the saved list in place of /dev/null would break the system, and a pipe has no content
+    // to protect.
+    if (!S_ISREG(Status.st_mode)) {
+        IOErrorMessage(FTargetName, u"Is not a regular file; nothing was saved to it.");
+        return false;
+    }
+    // A write-protected file stays as it is, although its folder would let it be replaced.
+    // O_NONBLOCK: should the name have turned into a pipe meanwhile, the test does not wait
+    // for a reader.
+    return Retried([&] {
+        const int Probe = ::open(Target.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (Probe < 0) return false;
+        ::close(Probe);
+        return true;
+    });
+}
+
+bool TFile::OpenTemporary() {
+    const std::string Folder = SystemName(FTargetName.substr(0, FTargetName.rfind(u'/') + 1));
+    const mode_t Mode = InPrivateFolder(FTargetName) ? PrivateFileMode : 0666;
+    return Retried([&] {
+        // A file without a name takes no name of the user's, cannot be reached through a
+        // link planted in the folder, and vanishes with the process should it be killed.
+        FHandle = ::open(Folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, Mode);
+        FUnnamedTemp = FHandle >= 0;
+        if (FUnnamedTemp) return true;
+        // File systems that cannot make unnamed files say so with one of these.
+        if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return false;
+        std::string Name;
+        FHandle = CreateUnique([&](const std::string& Candidate) {
+            Name = Candidate;
+            return ::open(Candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                          Mode);
+        });
+        if (FHandle < 0) return false;
+        FTempFileName = ProgramName(Name);
+        return true;
+    });
+}
+
+int TFile::CreateUnique(const std::function<int(const std::string&)>& Create) const {
+    // The file's own name cut to leave room for the marks within the longest name a folder
+    // entry may have.
+    constexpr std::size_t MaxBaseBytes = 200;
+    constexpr std::string_view Letters =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    static std::mt19937_64 Random{std::random_device{}()};
     const std::size_t Slash = FTargetName.rfind(u'/');
-    FTempFileName = FTargetName.substr(0, Slash + 1) + u"~" + FTargetName.substr(Slash + 1);
-    // A copy abandoned by a crash or a forced close goes now.
-    ::unlink(SystemName(FTempFileName).c_str());
-    if (Mode == fmReadAndWrite && FileExistsEx(FTargetName))
-        return CopyFileRetry(FTargetName, FTempFileName, true);
-    return true;
+    const std::string Folder = SystemName(FTargetName.substr(0, Slash + 1));
+    const std::string Base = SystemName(FTargetName.substr(Slash + 1)).substr(0, MaxBaseBytes);
+    for (int Attempt = 0; Attempt < 100; ++Attempt) {
+        std::string Name = Folder + "." + Base + ".";
+        for (int I = 0; I < 6; ++I)
+            Name += Letters[Random() % Letters.size()];
+        const int Result = Create(Name);
+        if (Result >= 0 || errno != EEXIST) return Result;
+    }
+    return -1;
+}
+
+void TFile::SetPermissions(unsigned OpenedMode) {
+    if (FMode == fmReadOnly) return;
+    mode_t Mode = OpenedMode & 07777;
+    // The new content of a file keeps the permissions of the file it replaces.
+    struct stat Target {};
+    if (!FTargetName.empty() && ::stat(SystemName(FTargetName).c_str(), &Target) == 0)
+        Mode = Target.st_mode & 07777;
+    if (InPrivateFolder(FFileName)) Mode &= ~mode_t(077);
+    if (Mode != (OpenedMode & 07777)) ::fchmod(FHandle, Mode);
+}
+
+bool TFile::CopyTargetContent() {
+    const std::string Target = SystemName(FTargetName);
+    return Retried([&] {
+        const int In = ::open(Target.c_str(), O_RDONLY | O_CLOEXEC);
+        // A new file has nothing to copy.
+        if (In < 0) return errno == ENOENT;
+        const bool Ok = ::ftruncate(FHandle, 0) == 0 && ::lseek(FHandle, 0, SEEK_SET) == 0 &&
+                        CopyFileContent(In, FHandle);
+        const int Code = errno;
+        ::close(In);
+        errno = Code;
+        struct stat Status {};
+        if (Ok && ::fstat(FHandle, &Status) == 0) FFileSize = Status.st_size;
+        return Ok;
+    });
 }
 
 bool TFile::OpenHandle(TFileMode Mode) {
@@ -190,16 +278,10 @@ bool TFile::OpenHandle(TFileMode Mode) {
         OpenFlags |= O_RDWR | O_CREAT;
         break;
     }
-    const bool Protected = !FTargetName.empty();
-    const bool NewTemporary = Protected && Mode == fmRewrite;
-    // The temporary file is always made anew and never through a link, so that nothing
-    // placed under its name beforehand receives the content.
-    if (Protected) OpenFlags |= O_NOFOLLOW;
-    if (NewTemporary) OpenFlags |= O_EXCL;
+    const mode_t CreateMode = InPrivateFolder(FTempFileName) ? PrivateFileMode : 0666;
     const std::string Name = SystemName(FTempFileName);
     return Retried([&] {
-        if (NewTemporary) ::unlink(Name.c_str());
-        FHandle = ::open(Name.c_str(), OpenFlags, 0666);
+        FHandle = ::open(Name.c_str(), OpenFlags, CreateMode);
         return FHandle >= 0;
     });
 }
@@ -284,6 +366,7 @@ bool TFile::SysWrite(const void* Buf, std::size_t Count, std::size_t& Done) {
         FFilePos += std::int64_t(Done);
     }
     FFileSize = std::max(FFileSize, FFilePos);
+    FWriteFailed = FWriteFailed || !Ok || Done != Count;
     if (!Ok) return false;
     CountWrite(std::int64_t(Done));
     if (Done == Count) {
@@ -331,7 +414,10 @@ bool TFile::FillWrite(std::int64_t Count) {
 bool TFile::Truncate() {
     if (!SaveBuffer()) return false;
     DropWindow();
-    if (!Retried([&] { return ::ftruncate(FHandle, FFileBegin + FFilePos) == 0; })) return false;
+    if (!Retried([&] { return ::ftruncate(FHandle, FFileBegin + FFilePos) == 0; })) {
+        FWriteFailed = true;
+        return false;
+    }
     FFileSize = FFilePos;
     return true;
 }
@@ -538,9 +624,10 @@ bool TFile::Close(bool ChangeDate, bool Forced) {
         ::futimens(FHandle, Times);
     }
     const bool Protected = !FTargetName.empty();
-    // The new content must be on the disk before its name replaces the old file's.
-    const bool Commit = Protected && !Forced && !FDeleteAfterClose && Ok &&
-                        Retried([&] { return ::fsync(FHandle) == 0; });
+    // A rewrite that lost bytes on the way is never put in place of the old file. The new
+    // content must be on the disk before its name replaces the old file's.
+    const bool Replaced = Protected && !Forced && !FDeleteAfterClose && Ok && !FWriteFailed &&
+                          Retried([&] { return ::fsync(FHandle) == 0; }) && PutInPlace();
     // A failed close must not be repeated: the handle is gone either way, and another
     // thread may already have been given its number.
     if (::close(FHandle) != 0) {
@@ -549,13 +636,32 @@ bool TFile::Close(bool ChangeDate, bool Forced) {
     }
     FHandle = -1;
     if (Protected) {
-        const bool Replaced = Commit && Ok && MoveFileRetry(FTempFileName, FTargetName);
         if (Replaced)
             SyncFolderOf(FTargetName);
-        else
+        else if (!FUnnamedTemp)
             DeleteFileLogged(FTempFileName);
-        return Forced || FDeleteAfterClose ? Ok : Replaced;
+        return Forced || FDeleteAfterClose ? Ok : Replaced && Ok;
     }
     if (FDeleteAfterClose) DeleteFileLogged(FTempFileName);
     return Ok;
+}
+
+bool TFile::PutInPlace() {
+    if (!FUnnamedTemp) return MoveFileRetry(FTempFileName, FTargetName);
+    // An unnamed file can be given a name only while it is open, and never over an existing
+    // file; so it is linked under a unique hidden name and renamed from there. That name
+    // exists only between the two calls.
+    const std::string Handle = "/proc/self/fd/" + std::to_string(FHandle);
+    std::string Name;
+    const bool Linked = Retried([&] {
+        return CreateUnique([&](const std::string& Candidate) {
+                   Name = Candidate;
+                   return ::linkat(AT_FDCWD, Handle.c_str(), AT_FDCWD, Candidate.c_str(),
+                                   AT_SYMLINK_FOLLOW);
+               }) == 0;
+    });
+    if (!Linked) return false;
+    if (MoveFileRetry(ProgramName(Name), FTargetName)) return true;
+    ::unlink(Name.c_str());
+    return false;
 }

@@ -6,15 +6,22 @@
 // system call.
 //
 // Protected rewrites: a file opened to be rewritten (fmRewrite, fmReadAndWrite) is written
-// as the temporary file "~" + name in the same folder, and a normal Close flushes it to the
-// disk and renames it over the real file. A crash or kill at any moment therefore leaves
-// either the complete old or the complete new content; an abandoned temporary file is
-// removed by the next protected opening of the same name.
+// to a new file in the same folder that has no name while it is written; where the file
+// system cannot make unnamed files, it has a unique hidden name ".name.XXXXXX" made with
+// O_EXCL and removed on every failure. A normal Close flushes it to the disk and only then
+// renames it over the real file. A crash or kill at any moment therefore leaves either the
+// complete old or the complete new content, and the copy never takes, removes or waits for
+// a name of the user's. A rewrite during which a write failed is dropped at Close. Only a
+// regular file that may be written is rewritten: a folder, device, pipe or socket is refused
+// with a message, never replaced and never waited on, and so is a write-protected file.
+//
+// Files made in the per-user folder (InPrivateFolder) are readable by the user only.
 
 #include "services/uLogger.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -57,6 +64,9 @@ std::string_view ByteOrderMark(TFileCharset Charset);
 inline constexpr std::uint32_t ffNoByteOrderMark = 0x00000008; // neither detect nor write one
 inline constexpr std::uint32_t ffSequentialScan = 0x08000000;
 inline constexpr std::uint32_t ffUnbuffered = 0x20000000; // a read opening detects no mark
+
+// Permission bits of the files only the user may read.
+inline constexpr unsigned PrivateFileMode = 0600;
 
 class TFile {
   public:
@@ -144,6 +154,10 @@ class TFile {
     TFileName FTempFileName;
     // The real file a protected rewrite replaces at Close; empty when not protected.
     std::u16string FTargetName;
+    // The copy of a protected rewrite has no name (FTempFileName is then FTargetName).
+    bool FUnnamedTemp = false;
+    // A write or truncation of this opening failed, so its content is incomplete.
+    bool FWriteFailed = false;
     TFileMode FMode = fmReadOnly;
     std::unique_ptr<std::uint8_t[]> FBuffer;
     std::int64_t FBufStart = NoWindow;
@@ -157,7 +171,20 @@ class TFile {
     // user chose ignore (or nobody answered).
     template <class TCall> bool Retried(TCall Call);
     bool OpenHandle(TFileMode Mode);
-    bool PrepareProtected(const std::u16string& Expanded, TFileMode Mode);
+    // Checks the target of a protected rewrite: missing, or a regular file that may be
+    // written.
+    bool PrepareProtected(const std::u16string& Expanded);
+    // Opens the copy of a protected rewrite in the target's folder.
+    bool OpenTemporary();
+    // Create(name) for fresh hidden names beside the target until it succeeds or fails for
+    // another reason than an existing name; its result (a handle, 0 or -1 with errno).
+    int CreateUnique(const std::function<int(const std::string&)>& Create) const;
+    // The permissions a newly opened writing handle should have (see the top of the file).
+    void SetPermissions(unsigned OpenedMode);
+    // fmReadAndWrite works on a copy of the old content.
+    bool CopyTargetContent();
+    // Gives the flushed copy the target's name; still open, as an unnamed copy must be.
+    bool PutInPlace();
     void DetectMark();
     bool WriteMark(std::uint32_t Flags);
     // Reads or writes at the current position, advancing it; Logged adds the debug line or

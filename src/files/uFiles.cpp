@@ -1,9 +1,9 @@
 #include "files/uFiles.h"
 
-#include "text/uCharset.h"
-#include "services/uMsg.h"
-#include "numbers/uOutputFormat.h"
 #include "files/uProjectInfo.h"
+#include "numbers/uOutputFormat.h"
+#include "services/uMsg.h"
+#include "text/uCharset.h"
 #include "text/uStrings.h"
 
 #include <algorithm>
@@ -222,30 +222,12 @@ bool CopyOnce(const std::string& Source, const std::string& Dest, bool FailIfExi
         errno = Code;
         return false;
     }
-    bool Ok = ::fchmod(Out, Status.st_mode & 07777) == 0;
-    std::vector<char> Piece(PieceSize);
-    while (Ok) {
-        const ssize_t Read = ::read(In, Piece.data(), Piece.size());
-        if (Read < 0 && errno == EINTR) continue;
-        if (Read <= 0) {
-            Ok = Read == 0;
-            break;
-        }
-        for (ssize_t Written = 0; Ok && Written < Read;) {
-            const ssize_t N = ::write(Out, Piece.data() + Written, std::size_t(Read - Written));
-            if (N < 0 && errno == EINTR) continue;
-            Ok = N > 0;
-            if (Ok)
-                Written += N;
-            else if (N == 0)
-                errno = EIO;
-        }
-    }
+    const bool Ok = ::fchmod(Out, Status.st_mode & 07777) == 0 && CopyFileContent(In, Out);
     const int Code = errno;
     ::close(In);
-    if (::close(Out) != 0) Ok = false;
-    errno = Ok ? 0 : Code;
-    return Ok;
+    const bool Closed = ::close(Out) == 0;
+    errno = Ok ? (Closed ? 0 : errno) : Code;
+    return Ok && Closed;
 }
 
 } // namespace
@@ -256,6 +238,37 @@ std::string SystemName(std::u16string_view Name) {
 
 std::u16string ProgramName(std::string_view Name) {
     return UTF8ToText(Name);
+}
+
+bool CopyFileContent(int In, int Out) {
+    std::vector<char> Piece(PieceSize);
+    for (;;) {
+        const ssize_t Read = ::read(In, Piece.data(), Piece.size());
+        if (Read < 0 && errno == EINTR) continue;
+        if (Read <= 0) return Read == 0;
+        for (ssize_t Written = 0; Written < Read;) {
+            const ssize_t N = ::write(Out, Piece.data() + Written, std::size_t(Read - Written));
+            if (N < 0 && errno == EINTR) continue;
+            if (N == 0) errno = EIO;
+            if (N <= 0) return false;
+            Written += N;
+        }
+    }
+}
+
+bool MakeFolderPrivate(std::u16string_view Dir) {
+    const std::string Name = SystemName(ExpandDir(Dir));
+    struct stat Status {};
+    if (::lstat(Name.c_str(), &Status) != 0 || !S_ISDIR(Status.st_mode) ||
+        Status.st_uid != ::geteuid() || (Status.st_mode & 077) == 0)
+        return true;
+    if (::chmod(Name.c_str(), Status.st_mode & 07700) == 0) return true;
+    IOError(std::u16string(Dir), static_cast<std::uint32_t>(errno));
+    return false;
+}
+
+bool InPrivateFolder(std::u16string_view FileName) {
+    return !LocalAppDataDir.empty() && ExpandDir(FileName).starts_with(LocalAppDataDir);
 }
 
 void InitFolders() {
@@ -277,7 +290,12 @@ void InitFolders() {
     const std::u16string& InternalName = ProjectInfo(piInternalName);
     LocalAppDataDir = AppDataDir + ProjectInfo(piCompanyName) + u"/" + InternalName + u"/";
     UserDataExisted = DirectoryExistsEx(LocalAppDataDir);
-    if (!UserDataExisted) CreateDirTree(LocalAppDataDir);
+    // The per-user folder holds the names of the user's files and his command lines: only he
+    // reads it. A folder an older version made open to others is closed as well.
+    if (!UserDataExisted)
+        CreateDirTree(LocalAppDataDir, PrivateFolderMode);
+    else
+        MakeFolderPrivate(LocalAppDataDir);
 
     ReadEnvironment();
 
@@ -497,8 +515,11 @@ bool ReadStringFromFile(std::u16string_view FileName, std::u16string& Text) {
 
 bool SameFileContent(std::u16string_view FileName, std::string_view Bytes) {
     // A missing file is simply different; only an existing one is opened and may be
-    // reported.
-    if (!FileExistsEx(FileName)) return false;
+    // reported. Only a regular file has content to compare: opening a pipe to read would
+    // wait for a writer.
+    struct stat Status {};
+    if (::stat(SystemName(ExpandDir(FileName)).c_str(), &Status) != 0 || !S_ISREG(Status.st_mode))
+        return false;
     TFile File;
     if (!File.Open(FileName, fmReadOnly, ffSequentialScan)) return false;
     bool Same = File.FileSize() == std::int64_t(Bytes.size());
@@ -563,21 +584,21 @@ bool DeleteFileLogged(std::u16string_view FileName) {
     return false;
 }
 
-bool CreateDirLogged(std::u16string_view Dir) {
+bool CreateDirLogged(std::u16string_view Dir, unsigned Mode) {
     if (Dir.empty()) return false;
     const std::string Name = SystemName(ExpandDir(Dir));
     if (IsFolder(Name)) return true;
-    if (::mkdir(Name.c_str(), 0777) == 0 || (errno == EEXIST && IsFolder(Name))) return true;
+    if (::mkdir(Name.c_str(), Mode) == 0 || (errno == EEXIST && IsFolder(Name))) return true;
     IOError(std::u16string(Dir), static_cast<std::uint32_t>(errno));
     return false;
 }
 
-bool CreateDirTree(std::u16string_view Dir) {
+bool CreateDirTree(std::u16string_view Dir, unsigned Mode) {
     const std::u16string Name = ExpandDir(Dir);
     for (std::size_t Slash = Name.find(u'/', 1); Slash != Name.npos;
          Slash = Name.find(u'/', Slash + 1))
-        if (!CreateDirLogged(Name.substr(0, Slash + 1))) return false;
-    return CreateDirLogged(Name);
+        if (!CreateDirLogged(Name.substr(0, Slash + 1), Mode)) return false;
+    return CreateDirLogged(Name, Mode);
 }
 
 bool GetFileTimes(std::u16string_view FileName, std::timespec& Created, std::timespec& Accessed,

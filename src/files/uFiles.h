@@ -105,7 +105,7 @@ bool ReadBufferFromFile(std::u16string_view FileName, std::string& Bytes);
 bool WriteBufferToFile(std::u16string_view FileName, std::string_view Bytes);
 // The content as text: UTF-8 after a UTF-8 mark, UTF-16LE after its mark, ANSI otherwise.
 bool ReadStringFromFile(std::u16string_view FileName, std::u16string& Text);
-// The file exists and its content after any mark is exactly Bytes.
+// The name is a regular file and its content after any mark is exactly Bytes.
 bool SameFileContent(std::u16string_view FileName, std::string_view Bytes);
 // Text in Charset (fcAnsi or fcUTF8; others give the warning "Unsupported charset." and no
 // bytes). Without Append an unchanged file is left alone (its date too); otherwise a new or
@@ -121,16 +121,30 @@ bool CopyFileRetry(std::u16string_view Source, std::u16string_view Dest, bool Fa
 // must lie on one file system.
 bool MoveFileRetry(std::u16string_view Source, std::u16string_view Dest);
 bool DeleteFileLogged(std::u16string_view FileName);
-// True when the folder exists or was made; false for the empty name.
-bool CreateDirLogged(std::u16string_view Dir);
-// Every missing folder of the name made, from the root on.
-bool CreateDirTree(std::u16string_view Dir);
+// True when the folder exists or was made; false for the empty name. A folder made here gets
+// the permission bits Mode, less the process's umask.
+bool CreateDirLogged(std::u16string_view Dir, unsigned Mode = 0777);
+// Every missing folder of the name made, from the root on, each with Mode.
+bool CreateDirTree(std::u16string_view Dir, unsigned Mode = 0777);
 // Creation (zero where the file system keeps none), access and modification times.
 bool GetFileTimes(std::u16string_view FileName, std::timespec& Created, std::timespec& Accessed,
                   std::timespec& Modified);
 bool GetFileModified(std::u16string_view FileName, std::timespec& Modified);
 // A file time as a local date and time.
 TDateTime FileTimeToDateTime(const std::timespec& FileTime);
+
+// Copies the rest of the open file In to the open file Out; false with errno set when a
+// read or a write fails.
+bool CopyFileContent(int In, int Out);
+// Permission bits of folders only the user may enter: the per-user folder and the log's.
+inline constexpr unsigned PrivateFolderMode = 0700;
+// Takes the rights of group and others off a folder of this user; true when nothing needed
+// doing.
+bool MakeFolderPrivate(std::u16string_view Dir);
+// The name lies in the per-user folder, whose files (configuration, log, document lists)
+// record what the user opened and typed; the file layer makes such files readable by the
+// user only.
+bool InPrivateFolder(std::u16string_view FileName);
 
 // A file name in the form the system takes, and back.
 std::string SystemName(std::u16string_view Name);

@@ -1,12 +1,12 @@
 #include "log/uLog.h"
 
-#include "text/uCharset.h"
 #include "files/uEscape.h"
 #include "files/uFiles.h"
-#include "services/uMsg.h"
-#include "numbers/uOutputFormat.h"
 #include "files/uParams.h"
 #include "files/uProjectInfo.h"
+#include "numbers/uOutputFormat.h"
+#include "services/uMsg.h"
+#include "text/uCharset.h"
 #include "text/uStrings.h"
 
 #include <cstdlib>
@@ -113,7 +113,9 @@ TMessageLevel LogLevelFromText(const std::u16string& Value) {
 
 void StartLog() {
     FreeLog();
-    CreateDirLogged(MainLogFile.substr(0, MainLogFile.rfind(u'/') + 1));
+    // The log records file names and command lines, so only the user may read it.
+    const std::u16string LogDir = MainLogFile.substr(0, MainLogFile.rfind(u'/') + 1);
+    if (CreateDirLogged(LogDir, PrivateFolderMode)) MakeFolderPrivate(LogDir);
     Log = std::make_unique<TLog>(MainLogFile, mlInformation, true);
     SetMainLog(Log.get());
     static bool Registered = false;

@@ -1,20 +1,13 @@
 #include "places/uDb.h"
 
-#include "text/uCharset.h"
+#include "files/uFiles.h"
 #include "services/uMsg.h"
 
 #include <algorithm>
-#include <atomic>
 #include <bit>
-#include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <utility>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 // Data blocks go to the file as they are held in memory, while the file is little-endian.
 static_assert(std::endian::native == std::endian::little,
@@ -28,6 +21,9 @@ constexpr std::uint32_t MinHeadSize = 12;
 constexpr std::uint32_t MaxHeadSize = 65536;
 // At most this many entries are taken from one file; further records are ignored.
 constexpr std::uint32_t MaxLoadedItems = 256;
+// A file this large is no place list: 256 records of names with tens of thousands of
+// characters fit with room to spare, and the whole content is read into memory.
+constexpr std::uint32_t MaxFileSize = 64 << 20;
 
 const std::u16string UnexpectedEnd = u"Unexpected end of file.";
 
@@ -67,54 +63,23 @@ void PutLE64(std::string& Out, std::uint64_t V) {
     PutLE32(Out, static_cast<std::uint32_t>(V >> 32));
 }
 
-// Closes its descriptor when it goes out of scope, unless closed before.
-class TFileHandle {
+// Sequential reading of a file's content that knows how much is left, so that a count read
+// from a damaged file can never make it allocate more than the content holds.
+class TByteReader {
   public:
-    explicit TFileHandle(int Fd) : Fd(Fd) {}
-    ~TFileHandle() { Close(); }
-    TFileHandle(const TFileHandle&) = delete;
-    TFileHandle& operator=(const TFileHandle&) = delete;
-    int Get() const { return Fd; }
-    // 0, or the error code of the close.
-    int Close() {
-        const int Result = Fd >= 0 && ::close(Fd) != 0 ? errno : 0;
-        Fd = -1;
-        return Result;
-    }
+    explicit TByteReader(std::string_view Bytes) : Rest(Bytes) {}
 
-  private:
-    int Fd;
-};
-
-// Sequential reading that knows how much of the file is left, so that a count read from a
-// damaged file can never make it allocate more than the file holds.
-class TFileReader {
-  public:
-    // Error value of a file that ends before the data it declares.
-    static constexpr int EndOfFile = -1;
-
-    TFileReader(int Fd, std::uint64_t Size) : Fd(Fd), Left(Size) {}
-
-    // Reads exactly Size bytes; false, with Error set, when that fails.
+    // Takes exactly Size bytes; false, taking nothing, when fewer are left.
     bool Read(void* Buffer, std::size_t Size) {
-        if (Size > Left) return Fail(EndOfFile);
-        auto* P = static_cast<std::uint8_t*>(Buffer);
-        while (Size > 0) {
-            const ssize_t N = ::read(Fd, P, Size);
-            if (N < 0 && errno == EINTR) continue;
-            if (N < 0) return Fail(errno);
-            if (N == 0) return Fail(EndOfFile);
-            P += N;
-            Size -= std::size_t(N);
-            Left -= std::uint64_t(N);
-        }
+        if (Size > Rest.size()) return false;
+        std::memcpy(Buffer, Rest.data(), Size);
+        Rest.remove_prefix(Size);
         return true;
     }
 
     bool Skip(std::uint64_t Size) {
-        if (Size > Left) return Fail(EndOfFile);
-        if (Size > 0 && ::lseek(Fd, off_t(Size), SEEK_CUR) < 0) return Fail(errno);
-        Left -= Size;
+        if (Size > Rest.size()) return false;
+        Rest.remove_prefix(std::size_t(Size));
         return true;
     }
 
@@ -123,37 +88,18 @@ class TFileReader {
         std::uint8_t Count[4];
         if (!Read(Count, sizeof Count)) return false;
         const std::uint64_t Bytes = 2 * std::uint64_t(GetLE32(Count));
-        if (Bytes > Left) return Fail(EndOfFile);
-        std::vector<std::uint8_t> Units(Bytes);
-        if (!Read(Units.data(), Units.size())) return false;
-        Name.resize(Units.size() / 2);
+        if (Bytes > Rest.size()) return false;
+        Name.resize(std::size_t(Bytes / 2));
         for (std::size_t i = 0; i < Name.size(); ++i)
-            Name[i] = static_cast<char16_t>(Units[2 * i] | Units[2 * i + 1] << 8);
+            Name[i] = static_cast<char16_t>(std::uint8_t(Rest[2 * i]) |
+                                            std::uint8_t(Rest[2 * i + 1]) << 8);
+        Rest.remove_prefix(std::size_t(Bytes));
         return true;
     }
 
-    int Error = 0;
-
   private:
-    bool Fail(int Code) {
-        Error = Code;
-        return false;
-    }
-
-    int Fd;
-    std::uint64_t Left;
+    std::string_view Rest;
 };
-
-void ReportReadError(std::u16string FileName, int Error, bool AfterListCleared) {
-    if (!AfterListCleared && Error == TFileReader::EndOfFile)
-        IOErrorMessage(FileName, UnexpectedEnd);
-    else if (!AfterListCleared)
-        IOError(FileName, std::uint32_t(Error));
-    else if (Error == TFileReader::EndOfFile)
-        IOErrorMessageRetry(FileName, UnexpectedEnd);
-    else
-        IOErrorRetry(FileName, std::uint32_t(Error));
-}
 
 TDbHead DecodeHead(const std::uint8_t* Raw, std::uint32_t HeadSize) {
     TDbHead H;
@@ -175,73 +121,6 @@ void EncodeHead(std::string& Out, const TDbHead& H) {
     PutLE32(Out, H.ItemSize);
     PutLE32(Out, H.SaveCount);
     PutLE64(Out, std::bit_cast<std::uint64_t>(H.Modified));
-}
-
-int WriteAll(int Fd, std::string_view Content) {
-    while (!Content.empty()) {
-        const ssize_t N = ::write(Fd, Content.data(), Content.size());
-        if (N < 0 && errno == EINTR) continue;
-        if (N < 0) return errno;
-        Content.remove_prefix(std::size_t(N));
-    }
-    return 0;
-}
-
-std::string FolderOf(const std::string& Path) {
-    const std::size_t Slash = Path.rfind('/');
-    if (Slash == std::string::npos) return ".";
-    return Slash == 0 ? "/" : Path.substr(0, Slash);
-}
-
-// Makes the rename itself durable; a failure here loses nothing that is not already safe.
-void SyncFolder(const std::string& Folder) {
-    const int Fd = ::open(Folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (Fd < 0) return;
-    ::fsync(Fd);
-    ::close(Fd);
-}
-
-// Puts Content in place of the file Path without ever tearing the old file: everything is
-// written to a new file in the same folder, flushed to the disk, and only then renamed over
-// the old one. A failure at any point leaves the old file as it was. A symbolic link is
-// followed, so that the file it points to is the one replaced. Returns 0 or the error code.
-int ReplaceFile(const std::string& Path, std::string_view Content) {
-    static std::atomic<unsigned> TempCounter{0};
-    std::string Target = Path;
-    if (char* Real = ::realpath(Path.c_str(), nullptr)) {
-        Target = Real;
-        std::free(Real);
-    }
-    struct stat Old {};
-    const bool Exists = ::stat(Target.c_str(), &Old) == 0;
-    if (Exists) {
-        // A file we may not write stays as it is, even though its folder would let us
-        // replace it.
-        const int Probe = ::open(Target.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-        if (Probe < 0) return errno;
-        ::close(Probe);
-    }
-    std::string Temp;
-    int Fd = -1;
-    for (int Attempt = 0; Fd < 0; ++Attempt) {
-        Temp = Target + ".~" + std::to_string(::getpid()) + "-" + std::to_string(TempCounter++);
-        Fd = ::open(Temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (Fd < 0 && (errno != EEXIST || Attempt == 100)) return errno;
-    }
-    TFileHandle File(Fd);
-    int Error = 0;
-    if (Exists && ::fchmod(Fd, Old.st_mode & 07777) != 0) Error = errno;
-    if (Error == 0) Error = WriteAll(Fd, Content);
-    if (Error == 0 && ::fsync(Fd) != 0) Error = errno;
-    if (Error == 0) Error = File.Close();
-    if (Error == 0 && ::rename(Temp.c_str(), Target.c_str()) != 0) Error = errno;
-    if (Error != 0) {
-        File.Close();
-        ::unlink(Temp.c_str());
-        return Error;
-    }
-    SyncFolder(FolderOf(Target));
-    return 0;
 }
 
 } // namespace
@@ -433,33 +312,35 @@ void TDb::MarkChanged() {
     if (OnDbItemsChanged) OnDbItemsChanged();
 }
 
-// Up to the point where the list is emptied, a failed load leaves the list as it was and
-// gives false. From then on the old list is gone, whatever could be read stays, and the
-// result is true even when a read error is reported.
 bool TDb::LoadFromFile(const std::u16string& FName) {
-    const int Fd = ::open(TextToUTF8(FName).c_str(), O_RDONLY | O_CLOEXEC);
-    if (Fd < 0) {
-        IOError(FName, std::uint32_t(errno));
+    TFile File;
+    // The identifier comes first; no byte-order mark is looked for.
+    if (!File.Open(FName, fmReadOnly, ffSequentialScan | ffNoByteOrderMark)) return false;
+    if (File.FileSize() > std::int64_t(MaxFileSize)) {
+        File.Close(false);
+        IOErrorMessage(FName, u"Maximum size of file is " + Decimal(MaxFileSize) + u" bytes.");
         return false;
     }
-    TFileHandle File(Fd);
-    struct stat Info {};
-    if (::fstat(Fd, &Info) != 0) {
-        IOError(FName, std::uint32_t(errno));
-        return false;
-    }
-    if (Info.st_size < off_t(MinHeadSize)) {
+    std::string Bytes(std::size_t(File.FileSize()), '\0');
+    const bool Read = File.BlockRead(Bytes.data(), Bytes.size());
+    File.Close(false);
+    return Read && LoadFromBytes(Bytes, FName);
+}
+
+// Up to the point where the list is emptied, a failed load leaves the list as it was and
+// gives false. From then on the old list is gone, every complete record stays, and the
+// result is true even when the content ends early. A record is complete when its name and
+// the part of its block the list keeps are there; the entries a cut file declares but does
+// not hold are not made up as empty places.
+bool TDb::LoadFromBytes(std::string_view Bytes, const std::u16string& FName) {
+    if (Bytes.size() < MinHeadSize) {
         IOErrorMessage(FName, u"Minimum size of file is " + Decimal(MinHeadSize) + u" bytes.");
         return false;
     }
-    TFileReader Reader(Fd, std::uint64_t(Info.st_size));
-
+    TByteReader Reader(Bytes);
     // Header fields beyond the declared header size count as 0.
     std::uint8_t Raw[WrittenHeadSize] = {};
-    if (!Reader.Read(Raw, MinHeadSize)) {
-        ReportReadError(FName, Reader.Error, false);
-        return false;
-    }
+    Reader.Read(Raw, MinHeadSize);
     if (!std::equal(Id.begin(), Id.end(), Raw)) {
         IOErrorMessage(FName, u"Is not Db file.");
         return false;
@@ -468,12 +349,11 @@ bool TDb::LoadFromFile(const std::u16string& FName) {
     const std::uint32_t KnownSize = std::min(HeadSize, WrittenHeadSize);
     if (!Reader.Read(Raw + MinHeadSize, KnownSize - MinHeadSize) ||
         !Reader.Skip(HeadSize - KnownSize)) {
-        ReportReadError(FName, Reader.Error, false);
+        IOErrorMessage(FName, UnexpectedEnd);
         return false;
     }
     const TDbHead FileHead = DecodeHead(Raw, HeadSize);
     if (FileHead.Version != Version) {
-        File.Close();
         std::u16string ReportName = FName;
         IOErrorMessageRetry(ReportName, u"File version " + Decimal(FileHead.Version) + u", \n" +
                                             u"required version " + Decimal(Version) + u".");
@@ -489,24 +369,29 @@ bool TDb::LoadFromFile(const std::u16string& FName) {
     // record is passed over so that the next record is read from its true start.
     const std::uint32_t StoredItemSize = Head.ItemSize;
     Head.ItemSize = std::min(Head.ItemSize, DbItemSize);
-    Head.ItemCount = std::min(Head.ItemCount, MaxLoadedItems);
-    SetItems(int(Head.ItemCount));
-    for (int i = 1; i <= DbItemCount; ++i) {
-        TDbItem& Item = DbItems[std::size_t(i)];
-        if (!Reader.ReadName(Item.Name) || !Reader.Read(Item.PData.data(), Head.ItemSize) ||
-            !Reader.Skip(StoredItemSize - Head.ItemSize)) {
-            ReportReadError(FName, Reader.Error, true);
+    const std::uint32_t Wanted = std::min(Head.ItemCount, MaxLoadedItems);
+    while (std::uint32_t(DbItemCount) < Wanted) {
+        TDbItem Item;
+        Item.PData.assign(DbItemSize, 0);
+        const bool Complete =
+            Reader.ReadName(Item.Name) && Reader.Read(Item.PData.data(), Head.ItemSize);
+        if (Complete) {
+            DbItems.push_back(std::move(Item));
+            ++DbItemCount;
+        }
+        if (!Complete || !Reader.Skip(StoredItemSize - Head.ItemSize)) {
+            std::u16string ReportName = FName;
+            IOErrorMessageRetry(ReportName, u"Unexpected end of file after " +
+                                                Decimal(DbItemCount) + u" of " +
+                                                Decimal(FileHead.ItemCount) + u" places.");
             break;
         }
     }
+    Head.ItemCount = std::uint32_t(DbItemCount);
     return true;
 }
 
-// The whole file is written anew through a temporary file (ReplaceFile), so a save that
-// fails midway leaves the old file whole. Such a save is reported with Retry and Ignore,
-// gives false, and changes nothing in the list's state: it stays marked as changed, and its
-// file name, header and save count stay as they were.
-bool TDb::SaveToFile(const std::u16string& FName) {
+TDbHead TDb::SavedHead() const {
     TDbHead Saved = Head;
     Saved.Id = Id;
     Saved.Version = Version;
@@ -515,7 +400,11 @@ bool TDb::SaveToFile(const std::u16string& FName) {
     Saved.ItemSize = DbItemSize;
     Saved.SaveCount = Head.SaveCount + 1;
     Saved.Modified = CurrentDateTime();
+    return Saved;
+}
 
+std::string TDb::SaveToBytes(const TDbHead& Saved) const {
+    assert(Saved.ItemCount == std::uint32_t(DbItemCount) && Saved.ItemSize == DbItemSize);
     std::string Content;
     EncodeHead(Content, Saved);
     for (int i = 1; i <= DbItemCount; ++i) {
@@ -528,12 +417,16 @@ bool TDb::SaveToFile(const std::u16string& FName) {
         assert(Item.PData.size() == DbItemSize);
         Content.append(reinterpret_cast<const char*>(Item.PData.data()), Item.PData.size());
     }
+    return Content;
+}
 
-    if (const int Error = ReplaceFile(TextToUTF8(FName), Content); Error != 0) {
-        std::u16string ReportName = FName;
-        IOErrorRetry(ReportName, std::uint32_t(Error));
-        return false;
-    }
+// The file is written anew through the file layer's protected rewrite, so a save that fails
+// midway leaves the old file whole. Such a save has been reported, gives false, and changes
+// nothing in the list's state: it stays marked as changed, and its file name, header and
+// save count stay as they were.
+bool TDb::SaveToFile(const std::u16string& FName) {
+    const TDbHead Saved = SavedHead();
+    if (!WriteBufferToFile(FName, SaveToBytes(Saved))) return false;
     FileName = FName;
     IsNew = false;
     DbItemsChanged = false;

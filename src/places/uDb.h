@@ -153,8 +153,20 @@ class TDb {
     // Refills the box's list and selects the current entry in it.
     void DbInitComboBoxItems();
 
+    // The binary database file: a 32-byte header, then per entry the name's UTF-16 code
+    // unit count, the code units and the data block, all little-endian. The file is read
+    // whole and decoded by LoadFromBytes; SaveToFile writes SaveToBytes(SavedHead()) through
+    // the file layer's protected rewrite.
     bool LoadFromFile(const std::u16string& FName);
     bool SaveToFile(const std::u16string& FName);
+    // Replaces the list with the content of a database file that FName names in messages;
+    // results and reports as LoadFromFile.
+    bool LoadFromBytes(std::string_view Bytes, const std::u16string& FName);
+    // The header a save made now writes: this list's identifier, version and sizes, the save
+    // count one up and the current local date-time.
+    TDbHead SavedHead() const;
+    // The content of a database file of the list under the header Saved (from SavedHead).
+    std::string SaveToBytes(const TDbHead& Saved) const;
 
   private:
     void MarkChanged();

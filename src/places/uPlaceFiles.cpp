@@ -3,8 +3,8 @@
 #include "files/uCSVFile.h"
 #include "files/uFiles.h"
 #include "numbers/uInputFormat.h"
-#include "services/uMsg.h"
 #include "numbers/uOutputFormat.h"
+#include "services/uMsg.h"
 #include "text/uSorts.h"
 #include "text/uStrings.h"
 #include "text/uTypes.h"
@@ -97,6 +97,49 @@ std::u16string NameField(const std::u16string& Name) {
     return u'"' + ReplaceAll(Name, u"\"", u"\"\"") + u'"';
 }
 
+// Why a place cannot be written to a text file so that it reads back as it is, or the empty
+// text when it can. The reader takes only numbers within the coordinate bounds (no infinite
+// value and no NaN, whose payload no text keeps either), a line break ends a record
+// whatever the quoting, and a lone surrogate has no UTF-8 form.
+std::u16string TextFileProblem(const TDbItem& Item) {
+    const auto Readable = [](double Value) {
+        return Value >= MinCoordinate && Value <= MaxCoordinate; // false for NaN
+    };
+    const std::u16string Range = u" is not a finite number from " +
+                                 NumToText(std::int64_t(MinCoordinate), ofIO) + u" to " +
+                                 NumToText(std::int64_t(MaxCoordinate), ofIO);
+    const TFloPoint& Place = Item.Data<TFloPoint>();
+    if (!Readable(Place.X)) return u"its longitude" + Range;
+    if (!Readable(Place.Y)) return u"its latitude" + Range;
+    if (Item.Name.find_first_of(u"\r\n") != std::u16string::npos)
+        return u"its name holds a line break";
+    for (std::size_t I = 0; I < Item.Name.size(); ++I) {
+        const char16_t C = Item.Name[I];
+        const bool High = C >= 0xD800 && C <= 0xDBFF, Low = C >= 0xDC00 && C <= 0xDFFF;
+        const bool LowFollows =
+            I + 1 < Item.Name.size() && Item.Name[I + 1] >= 0xDC00 && Item.Name[I + 1] <= 0xDFFF;
+        if (Low || (High && !LowFollows)) return u"its name holds a broken UTF-16 character";
+        if (High) ++I;
+    }
+    return {};
+}
+
+// The whole list is refused when one place cannot be written faithfully: a text file that
+// reads back other places than were saved would lose them without a word.
+bool CheckTextFilePlaces(const TDb& Db, const std::u16string& FileName) {
+    for (int I = 1; I <= Db.DbItemCount; ++I) {
+        const TDbItem& Item = Db.DbItems[std::size_t(I)];
+        const std::u16string Problem = TextFileProblem(Item);
+        if (Problem.empty()) continue;
+        IOErrorMessage(FileName, u"Place " + NumToText(I, ofIO) + u" \"" + Item.Name +
+                                     u"\" cannot be saved in a text file: " + Problem +
+                                     u". The list was not saved; save it as a binary place "
+                                     u"file or correct the place.");
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 bool IsPlaceTextFile(std::u16string_view FileName) {
@@ -123,7 +166,9 @@ std::u16string PlaceListText(const TDb& Db) {
 bool LoadPlaceList(TDb& Db, const std::u16string& FileName) {
     if (IsPlaceTextFile(FileName)) return LoadText(Db, FileName);
     if (!Db.LoadFromFile(FileName)) return false;
-    const std::int64_t Declared = DeclaredItemCount(FileName);
+    // A file cut short has been reported by the loader; this is about the load limit.
+    const std::int64_t Declared =
+        Db.DbItemCount == MaxBinaryPlaces ? DeclaredItemCount(FileName) : -1;
     if (Declared > Db.DbItemCount)
         IOErrorMessage(FileName, u"Only the first " + NumToText(Db.DbItemCount, ofIO) + u" of " +
                                      NumToText(Declared, ofIO) + u" places were read.");
@@ -132,7 +177,8 @@ bool LoadPlaceList(TDb& Db, const std::u16string& FileName) {
 
 bool SavePlaceList(TDb& Db, const std::u16string& FileName) {
     if (IsPlaceTextFile(FileName))
-        return WriteStringToFile(FileName, PlaceListText(Db), false, fcUTF8);
+        return CheckTextFilePlaces(Db, FileName) &&
+               WriteStringToFile(FileName, PlaceListText(Db), false, fcUTF8);
     if (Db.DbItemCount > MaxBinaryPlaces) {
         IOErrorMessage(FileName, u"A binary place file holds at most " +
                                      NumToText(MaxBinaryPlaces, ofIO) + u" places, this list has " +

@@ -31,9 +31,12 @@ std::u16string PlaceListText(const TDb& Db);
 bool LoadPlaceList(TDb& Db, const std::u16string& FileName);
 
 // Writes the list in the format of the name; the file is replaced only when written
-// completely. Writing text leaves FileName, IsNew and DbItemsChanged of the list alone. The
-// binary file holds at most TDb's load limit of places: a longer list is refused with a
-// message rather than written to a file that would load short.
+// completely. A text file is refused, with a message naming the place, when a place would
+// not read back as it is: a coordinate that is not a finite number within the reader's
+// bounds, or a name with a line break or a broken UTF-16 character. Writing text leaves FileName,
+// IsNew and DbItemsChanged of the list alone. The binary file holds at most TDb's load limit of
+// places: a longer list is refused with a message rather than written to a file that would load
+// short.
 bool SavePlaceList(TDb& Db, const std::u16string& FileName);
 
 // The sort commands, numbered as the menu items' tags.

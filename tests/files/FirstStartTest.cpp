@@ -8,6 +8,7 @@
 
 #include <map>
 #include <sstream>
+#include <sys/stat.h>
 
 namespace {
 
@@ -69,6 +70,40 @@ TEST(FirstStart, CreatesUserFolderAndLogThatTheNextStartFinds) {
     EXPECT_EQ(Second["runs"], "2");
     EXPECT_EQ(Second["note"], "written by run 1");
     EXPECT_NE(ReadBytes(User + "Daylark.ini").find("\r\nRunCount=2\r\n"), std::string::npos);
+}
+
+// Permission bits of a file or folder.
+unsigned ModeOf(const std::string& Name) {
+    struct stat Status {};
+    return ::stat(Name.c_str(), &Status) == 0 ? Status.st_mode & 07777 : 01000;
+}
+
+// The per-user folder and the log hold file names and command lines: only the user reads
+// them, from the first start on, and a start closes what an older version left open.
+TEST(FirstStart, UserFolderConfigurationAndLogAreTheUsersOnly) {
+    TTestFolders Folders;
+    std::filesystem::remove_all(Folders.Path + "/config");
+    const std::string User = Folders.Path + "/config/Morvex/Daylark/";
+    const mode_t OldMask = ::umask(022);
+    struct Case {
+        std::string Name;
+        unsigned Mode;
+    };
+    const std::vector<Case> Cases = {
+        {User, 0700},
+        {User + "Log/", 0700},
+        {User + "Daylark.ini", 0600},
+        {User + "Log/Daylark.log", 0600},
+    };
+    RunStart(Probe);
+    for (const Case& C : Cases)
+        EXPECT_EQ(ModeOf(C.Name), C.Mode) << "first start: " << C.Name;
+    for (const Case& C : Cases)
+        ::chmod(C.Name.c_str(), C.Mode | 055);
+    RunStart(Probe);
+    for (const Case& C : Cases)
+        EXPECT_EQ(ModeOf(C.Name), C.Mode) << "next start: " << C.Name;
+    ::umask(OldMask);
 }
 
 TEST(FirstStart, PortableUseKeepsEverythingBesideTheProgram) {

@@ -7,7 +7,14 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstring>
+#include <functional>
+#include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 #include <utility>
 
 namespace {
@@ -210,20 +217,25 @@ TEST_F(FileTest, ShortReadWarns) {
 TEST_F(FileTest, ProtectedRewriteReplacesOnlyAtClose) {
     WriteBytes(Path("p.csv"), "old");
     ::chmod(Path("p.csv").c_str(), 0640);
+    // No name of the copy shows in the folder, while the new content is written or after.
+    const auto FolderSize = [&] {
+        return std::distance(std::filesystem::directory_iterator(Folders.Path), {});
+    };
+    const auto Before = FolderSize();
     {
         TFile F;
         ASSERT_TRUE(F.Open(Name("p.csv"), fmRewrite));
-        EXPECT_EQ(F.TempFileName(), Name("~p.csv"));
         ASSERT_TRUE(F.Write(u"new"));
         ASSERT_TRUE(F.FlushFileBuffers());
         EXPECT_EQ(ReadBytes(Path("p.csv")), "old");
+        EXPECT_EQ(FolderSize(), Before);
         ASSERT_TRUE(F.Close());
     }
     EXPECT_EQ(ReadBytes(Path("p.csv")), "\xEF\xBB\xBFnew");
     struct stat Status {};
     ASSERT_EQ(::stat(Path("p.csv").c_str(), &Status), 0);
     EXPECT_EQ(Status.st_mode & 07777, 0640u);
-    EXPECT_FALSE(FileExistsEx(Name("~p.csv")));
+    EXPECT_EQ(FolderSize(), Before);
 
     // Left open, the object is forced closed: the old content stays and the copy goes.
     {
@@ -232,7 +244,7 @@ TEST_F(FileTest, ProtectedRewriteReplacesOnlyAtClose) {
         ASSERT_TRUE(F.Write(u"never"));
     }
     EXPECT_EQ(ReadBytes(Path("p.csv")), "\xEF\xBB\xBFnew");
-    EXPECT_FALSE(FileExistsEx(Name("~p.csv")));
+    EXPECT_EQ(FolderSize(), Before);
     ASSERT_EQ(Presenter.Messages.size(), 1u);
     EXPECT_EQ(Presenter.Messages[0].Text, u"Forcing close of file %1.");
 }
@@ -269,6 +281,99 @@ TEST_F(FileTest, PlantedTemporaryLinkIsNotFollowed) {
     ASSERT_TRUE(WriteBufferToFile(Name("doc"), "content"));
     EXPECT_EQ(ReadBytes(Path("victim")), "keep");
     EXPECT_EQ(ReadBytes(Path("doc")), "content");
+}
+
+// Names beside the target belong to the user, whatever they look like: a save neither
+// removes them nor is stopped by them.
+TEST_F(FileTest, SavingLeavesTheUsersNamesBesideTheTargetAlone) {
+    struct Case {
+        const char* What;
+        std::function<void(const std::string&)> Plant;
+        std::function<bool(const std::string&)> Intact;
+    };
+    const std::vector<Case> Cases = {
+        {"a file of the user's named like a copy",
+         [](const std::string& P) { WriteBytes(P, "mine"); },
+         [](const std::string& P) { return ReadBytes(P) == "mine"; }},
+        {"a name the user may not remove, as another user's in a shared folder",
+         [](const std::string& P) {
+             std::filesystem::create_directory(P);
+             WriteBytes(P + "/inside", "theirs");
+         },
+         [](const std::string& P) { return ReadBytes(P + "/inside") == "theirs"; }},
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.What);
+        std::filesystem::remove_all(Path("~notes.csv"));
+        C.Plant(Path("~notes.csv"));
+        ASSERT_TRUE(WriteStringToFile(Name("notes.csv"), u"new", false, fcAnsi));
+        EXPECT_EQ(ReadBytes(Path("notes.csv")), "new");
+        EXPECT_TRUE(C.Intact(Path("~notes.csv")));
+        EXPECT_TRUE(Presenter.Messages.empty());
+    }
+}
+
+// Saving onto a folder, a pipe or a socket replaces nothing and waits for nobody, through
+// either whole-file writer; a link to one is the same.
+TEST_F(FileTest, OnlyARegularFileIsReplaced) {
+    // A save that waits for a reader of the pipe ends the test here rather than hang it.
+    ::alarm(30);
+    ASSERT_EQ(::mkfifo(Path("pipe").c_str(), 0644), 0);
+    ASSERT_EQ(::mkdir(Path("folder").c_str(), 0755), 0);
+    ASSERT_EQ(::symlink(Path("pipe").c_str(), Path("link").c_str()), 0);
+    const int Socket = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un Address{};
+    Address.sun_family = AF_UNIX;
+    std::strncpy(Address.sun_path, Path("socket").c_str(), sizeof Address.sun_path - 1);
+    ASSERT_EQ(::bind(Socket, reinterpret_cast<sockaddr*>(&Address), sizeof Address), 0);
+
+    struct Case {
+        const char* Name;
+        const char* Target; // what the message names
+        mode_t Type;
+    };
+    const std::function<bool(const std::u16string&)> Writers[] = {
+        [](const std::u16string& N) { return WriteBufferToFile(N, "binary"); },
+        [](const std::u16string& N) { return WriteStringToFile(N, u"text", false, fcUTF8); },
+    };
+    for (const Case& C : {Case{"pipe", "pipe", S_IFIFO}, Case{"folder", "folder", S_IFDIR},
+                          Case{"socket", "socket", S_IFSOCK}, Case{"link", "pipe", S_IFIFO}})
+        for (const auto& Write : Writers) {
+            SCOPED_TRACE(C.Name);
+            Presenter.Messages.clear();
+            EXPECT_FALSE(Write(Name(C.Name)));
+            ASSERT_EQ(Presenter.Messages.size(), 1u);
+            const TMessage& M = Presenter.Messages[0];
+            EXPECT_EQ(ReplaceParams(M.Text, M.Param),
+                      u"Is not a regular file; nothing was saved to it.\n'" + Name(C.Target) +
+                          u"'");
+            struct stat Status {};
+            ASSERT_EQ(::stat(Path(C.Name).c_str(), &Status), 0);
+            EXPECT_EQ(Status.st_mode & S_IFMT, C.Type);
+        }
+    ::close(Socket);
+    ::alarm(0);
+}
+
+TEST_F(FileTest, AFailedWriteLeavesTheOldFile) {
+    WriteBytes(Path("full"), "old content");
+    const auto Before = std::distance(std::filesystem::directory_iterator(Folders.Path), {});
+    // A file size limit makes the write stop midway, as a full disk would.
+    rlimit Limit{};
+    ::getrlimit(RLIMIT_FSIZE, &Limit);
+    rlimit Small = Limit;
+    Small.rlim_cur = 100;
+    const auto OldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    ::setrlimit(RLIMIT_FSIZE, &Small);
+    const bool Written = WriteBufferToFile(Name("full"), std::string(1000, 'n'));
+    ::setrlimit(RLIMIT_FSIZE, &Limit);
+    std::signal(SIGXFSZ, OldHandler);
+
+    EXPECT_FALSE(Written);
+    EXPECT_EQ(ReadBytes(Path("full")), "old content");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Folders.Path), {}), Before);
+    ASSERT_EQ(Presenter.Messages.size(), 1u);
+    EXPECT_EQ(Presenter.Messages[0].Text, u"Error Code 27 - File too large\n%1");
 }
 
 TEST_F(FileTest, FailingCallsOfferRetryAndIgnore) {
@@ -318,10 +423,10 @@ TEST_F(FileTest, TransfersAreLoggedAndCounted) {
         ASSERT_TRUE(F.Close());
     }
     const TStatistics After = Statistics();
-    EXPECT_TRUE(Log.Has(u"Opening for Read And Write " + Name("~d")));
-    EXPECT_TRUE(Log.Has(u"Reading 4 bytes from " + Name("~d")));
-    EXPECT_TRUE(Log.Has(u"Writing 2 bytes to " + Name("~d")));
-    EXPECT_TRUE(Log.Has(u"Closing " + Name("~d")));
+    EXPECT_TRUE(Log.Has(u"Opening for Read And Write " + Name("d")));
+    EXPECT_TRUE(Log.Has(u"Reading 4 bytes from " + Name("d")));
+    EXPECT_TRUE(Log.Has(u"Writing 2 bytes to " + Name("d")));
+    EXPECT_TRUE(Log.Has(u"Closing " + Name("d")));
     // The mark test reads too; BlockRead adds one read of 4 bytes.
     EXPECT_EQ(After.ReadCount - Before.ReadCount, 2u);
     EXPECT_EQ(After.ReadBytes - Before.ReadBytes, 8);

@@ -1,13 +1,28 @@
-// The binary place file loader on arbitrary files. A file that loads is saved and loaded
-// again, which must give the same names and coordinates bit for bit.
+// The binary place file decoder on arbitrary bytes, without files. A list that decodes is
+// encoded again, which must decode to the same names and coordinates bit for bit.
 
-#include "PlaceFuzz.h"
+#include "FuzzFile.h"
+#include "places/uDb.h"
+
+#include <string_view>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
     TDb Db;
     Db.New(16, "QDlp", 0);
-    if (!LoadPlaceList(Db, WriteInput("input.dlp", Data, Size))) return 0;
+    if (!Db.LoadFromBytes(std::string_view(reinterpret_cast<const char*>(Data), Size),
+                          u"input.dlp"))
+        return 0;
     Check(Db.DbItemCount >= 0 && Db.DbItemCount <= 256);
-    CheckSavedListReadsBack(Db, "copy.dlp");
+    for (const TDbItem& Item : Db.DbItems)
+        Check(Item.PData.size() == 16);
+    TDb Again;
+    Again.New(16, "QDlp", 0);
+    Check(Again.LoadFromBytes(Db.SaveToBytes(Db.SavedHead()), u"copy.dlp"));
+    Check(Again.DbItemCount == Db.DbItemCount);
+    for (int I = 1; I <= Db.DbItemCount; ++I) {
+        const TDbItem& A = Db.DbItems[std::size_t(I)];
+        const TDbItem& B = Again.DbItems[std::size_t(I)];
+        Check(A.Name == B.Name && A.PData == B.PData);
+    }
     return 0;
 }

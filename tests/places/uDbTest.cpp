@@ -1,6 +1,6 @@
 #include "places/uDb.h"
-#include "text/uCharset.h"
 #include "services/uMsg.h"
+#include "text/uCharset.h"
 #include "text/uTypes.h"
 
 #include <gtest/gtest.h>
@@ -443,6 +443,8 @@ TEST_F(DbTest, SaveWritesTheExactLayout) {
     std::fill_n(Masked.begin() + 24, 8, '\0');
     EXPECT_EQ(Masked, std::string(std::begin(Expected), std::end(Expected)));
 
+    EXPECT_EQ(Db.SaveToBytes(Db.Head), Bytes);
+
     double Modified;
     std::memcpy(&Modified, Bytes.data() + 24, 8);
     EXPECT_EQ(Modified, Db.Head.Modified);
@@ -634,31 +636,34 @@ TEST_F(DbTest, BrokenFilesAreReported) {
          false, Kept},
         {"header size beyond the file", TBytes().Head(0, 0, 65536).S, false,
          u"Unexpected end of file.", false, Kept},
+        // A cut file keeps its complete records; the ones it declares but does not hold are
+        // not made up as empty places.
         {"record cut short",
          TBytes().Head(2).Place(u"A", 1, 2).Name(u"B").F64(3).S,
          true,
-         u"Unexpected end of file.",
+         u"Unexpected end of file after 1 of 2 places.",
          true,
-         {u"A", u"B"}},
+         {u"A"}},
         {"huge name",
          TBytes().Head(1).U32(0xFFFFFFFF).Fill(40).S,
          true,
-         u"Unexpected end of file.",
+         u"Unexpected end of file after 0 of 1 places.",
          true,
-         {u""}},
-        {"huge block",
+         {}},
+        {"huge block, the kept part complete",
          TBytes().Head(1, 0, 32, 0xFFFFFFFF).Place(u"A", 1, 2).S,
          true,
-         u"Unexpected end of file.",
+         u"Unexpected end of file after 1 of 1 places.",
          true,
          {u"A"}},
-        {"huge count", TBytes().Head(0xFFFFFFFF).Place(u"A", 1, 2).S, true,
-         u"Unexpected end of file.", true,
-         [] {
-             std::vector<std::u16string> N(256);
-             N[0] = u"A";
-             return N;
-         }()},
+        {"huge count",
+         TBytes().Head(0xFFFFFFFF).Place(u"A", 1, 2).S,
+         true,
+         u"Unexpected end of file after 1 of 4294967295 places.",
+         true,
+         {u"A"}},
+        {"more than 64 MiB", TBytes().Head(1).Place(u"A", 1, 2).Fill((64 << 20) - 37).S, false,
+         u"Maximum size of file is 67108864 bytes.", false, Kept},
     };
     const fs::path File = Folder / "broken.dlp";
     for (const Case& C : Cases) {

@@ -7,9 +7,14 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <random>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -127,6 +132,91 @@ TEST_F(PlaceFilesTest, BinaryFileHoldsWhatItCanLoad) {
     ASSERT_EQ(Presenter.Messages.size(), 2u);
     EXPECT_NE(Presenter.Messages[1].Text.find(u"Only the first 256 of 300 places were read."),
               std::u16string::npos);
+}
+
+// A place a text file cannot give back as it is keeps the whole list out of the text file,
+// with a message naming the place; the list can still go to a binary file. The bounds of
+// the text reader themselves, and a negative zero, do go through.
+TEST_F(PlaceFilesTest, TextFileRefusesPlacesItCannotGiveBack) {
+    const double NaN = std::numeric_limits<double>::quiet_NaN();
+    const double Inf = std::numeric_limits<double>::infinity();
+    const std::u16string Range = u" is not a finite number from -2147483648 to 2147483647";
+    struct Case {
+        const char* What;
+        std::u16string Name;
+        double X, Y;
+        std::u16string Problem; // empty: saved and read back bit for bit
+    } Cases[] = {
+        {"not a number", u"Nowhere", NaN, 50, u"its longitude" + Range},
+        {"not a number with a payload", u"Nowhere", 10, std::bit_cast<double>(0xFFF8000000000123),
+         u"its latitude" + Range},
+        {"infinite", u"Far", -Inf, 1, u"its longitude" + Range},
+        {"beyond the reader's bounds", u"Far", 1, 1e300, u"its latitude" + Range},
+        {"a line feed in the name", u"Two\nlines", 1, 2, u"its name holds a line break"},
+        {"a carriage return in the name", u"Two\rlines", 1, 2, u"its name holds a line break"},
+        {"a lone high surrogate", u"Broken \xD834", 1, 2,
+         u"its name holds a broken UTF-16 character"},
+        {"a lone low surrogate", u"\xDD1E broken", 1, 2,
+         u"its name holds a broken UTF-16 character"},
+        {"the bounds", u"Edge \U0001D11E", -2147483648.0, 2147483647.0, u""},
+        {"negative zero", u"Zero", -0.0, 0.0, u""},
+    };
+    const std::string Path = Folder.Path + "/list.csv";
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.What);
+        WriteBytes(Path, "before");
+        Db.SetItems(0);
+        AddPlace(Db, u"Fine", 1, 2);
+        AddPlace(Db, C.Name, C.X, C.Y);
+        Presenter.Messages.clear();
+        if (!C.Problem.empty()) {
+            EXPECT_FALSE(SavePlaceList(Db, Folder.Name("list.csv")));
+            EXPECT_EQ(ReadBytes(Path), "before");
+            ASSERT_EQ(Presenter.Messages.size(), 1u);
+            const TMessage& M = Presenter.Messages[0];
+            EXPECT_EQ(ReplaceParams(M.Text, M.Param),
+                      u"Place 2 \"" + C.Name + u"\" cannot be saved in a text file: " + C.Problem +
+                          u". The list was not saved; save it as a binary place file or correct "
+                          u"the place.\n'" +
+                          Folder.Name("list.csv") + u"'");
+            EXPECT_TRUE(SavePlaceList(Db, Folder.Name("list.dlp")));
+            continue;
+        }
+        ASSERT_TRUE(SavePlaceList(Db, Folder.Name("list.csv")));
+        TDb Again;
+        Again.New(16, "QDlp", 0);
+        ASSERT_TRUE(LoadPlaceList(Again, Folder.Name("list.csv")));
+        EXPECT_EQ(Names(Again), Names(Db));
+        EXPECT_EQ(std::memcmp(&Place(Again, 2), &Place(Db, 2), sizeof(TFloPoint)), 0);
+        EXPECT_TRUE(Presenter.Messages.empty());
+    }
+}
+
+// A write-protected list stays as it is, whichever format it is saved in. Root may write
+// any file, so the saves are made by an ordinary user then.
+TEST_F(PlaceFilesTest, WriteProtectedListsStayInBothFormats) {
+    ::chmod(Folder.Path.c_str(), 0777);
+    AddPlace(Db, u"Praha", 14.42, -50.09);
+    for (const char* File : {"list.csv", "list.dlp"}) {
+        SCOPED_TRACE(File);
+        const std::string Path = Folder.Path + "/" + File;
+        WriteBytes(Path, "protected");
+        ::chmod(Path.c_str(), 0444);
+        const pid_t Child = ::fork();
+        if (Child == 0) {
+            if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(3);
+            TRecordingPresenter Quiet;
+            TScopedPresenter QuietScope{Quiet};
+            const bool Refused = !SavePlaceList(Db, Folder.Name(File)) &&
+                                 Quiet.Messages.size() == 1 &&
+                                 Quiet.Messages[0].Text.starts_with(u"Error Code 13 - ");
+            ::_exit(Refused ? 0 : 1);
+        }
+        int Status = 0;
+        ::waitpid(Child, &Status, 0);
+        EXPECT_TRUE(WIFEXITED(Status) && WEXITSTATUS(Status) == 0) << Status;
+        EXPECT_EQ(ReadBytes(Path), "protected");
+    }
 }
 
 // The name box as a plain list.
