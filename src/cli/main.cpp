@@ -1,12 +1,16 @@
 #include "cli/uCommands.h"
+#include "cli/uOutputChannel.h"
 #include "files/uFiles.h"
-#include "services/uMsg.h"
 #include "numbers/uOutputFormat.h"
+#include "services/uMsg.h"
 #include "text/uStrings.h"
 
 #include <clocale>
+#include <csignal>
 #include <filesystem>
 #include <iostream>
+#include <ostream>
+#include <unistd.h>
 
 int main(int argc, char** argv) {
     // The user's locale for texts and collation, but numbers in and out of scripts stay in
@@ -24,5 +28,10 @@ int main(int argc, char** argv) {
     // File and system problems are printed and answered without asking: a script never waits.
     TConsolePresenter Presenter;
     SetMessagePresenter(&Presenter);
-    return RunCli(argc - 1, argv + 1, std::cin, std::cout, std::cerr);
+    // A reader that went away (a pipe into "head") is a failed write with its reason, reported
+    // like a full disk, rather than a signal that ends the tool without a word mid-way.
+    std::signal(SIGPIPE, SIG_IGN);
+    TDescriptorBuffer StandardOutput(STDOUT_FILENO);
+    std::ostream Out(&StandardOutput);
+    return RunCli(argc - 1, argv + 1, std::cin, Out, std::cerr);
 }

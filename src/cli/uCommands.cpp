@@ -1,18 +1,20 @@
 #include "cli/uCommands.h"
 
-#include "model/uCalculation.h"
-#include "text/uCharset.h"
+#include "astro/uSunInfo.h"
 #include "cli/uExtendedText.h"
+#include "cli/uOptions.h"
+#include "cli/uOutputChannel.h"
+#include "cli/uPictureCommand.h"
 #include "files/uFiles.h"
 #include "files/uProjectInfo.h"
+#include "model/uCalculation.h"
 #include "numbers/uInputFormat.h"
 #include "numbers/uOutputFormat.h"
-#include "cli/uPictureCommand.h"
 #include "places/uPlaceFiles.h"
-#include "astro/uSunInfo.h"
+#include "text/uCharset.h"
 #include "text/uTypes.h"
 
-#include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -20,6 +22,7 @@
 #include <cwctype>
 #include <filesystem>
 #include <istream>
+#include <limits>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -48,8 +51,9 @@ const char* const ToolHelp =
     "  --version   the program's version record\n"
     "\n"
     "Exit status: 0 when the work is done, 1 when it failed (a file that cannot be read\n"
-    "or written, an expression or batch line in error), 2 when the command line is not\n"
-    "understood.\n";
+    "or written, an expression or batch line in error, standard output that cannot be\n"
+    "written, such as a full disk or a pipe whose reader has gone), 2 when the command\n"
+    "line is not understood.\n";
 
 const char* const SunHelp =
     "Usage: daylark-cli sun --lon X --lat Y [--date YYYY-MM-DD] [--tz Z]\n"
@@ -104,8 +108,12 @@ const char* const BatchHelp =
     "           sunset time and azimuth, day length, night length (English number format;\n"
     "           empty where the day has no such event)\n"
     "\n"
-    "Blank lines are skipped. A malformed line is reported on standard error with its line\n"
-    "number and writes nothing; the other lines are still processed, and the exit code is 1.\n";
+    "Each input line gives one output line, so that results line up with their inputs: a\n"
+    "blank line gives an empty line, and a malformed line gives the line \"malformed\": a field\n"
+    "missing or not a number, NaN, an infinity or a number beyond the extended range (for\n"
+    "the longitude and latitude: beyond the 64-bit range of a place coordinate), a line\n"
+    "longer than 4096 characters. Its reason goes to standard error with the line number;\n"
+    "the other lines are still processed, and the exit code is 1.\n";
 
 const char* const PlacesHelp =
     "Usage: daylark-cli places [--list FILE] [--sort name|longitude|latitude]\n"
@@ -131,86 +139,6 @@ std::string Utf8(const std::u16string& Text) {
 
 bool IsHelp(std::string_view A) {
     return A == "--help" || A == "-h";
-}
-
-// Options of the form "--name value" or "--name=value".
-class TOptions {
-  public:
-    TOptions(std::string_view Command, std::ostream& Err) : Command(Command), Err(Err) {}
-
-    // Takes the value of option Name at Args[I] (moving I past it); nullopt when Args[I] is
-    // another option. Reports a missing value.
-    std::optional<std::string_view> Take(int ArgCount, const char* const* Args, int& I,
-                                         std::string_view Name, bool& Failed) {
-        std::string_view A = Args[I];
-        if (A == Name) {
-            if (I + 1 >= ArgCount) {
-                Err << "daylark-cli " << Command << ": " << Name << " needs a value\n";
-                Failed = true;
-                return std::nullopt;
-            }
-            I += 2;
-            return std::string_view(Args[I - 1]);
-        }
-        if (A.size() > Name.size() && A.substr(0, Name.size()) == Name && A[Name.size()] == '=') {
-            ++I;
-            return A.substr(Name.size() + 1);
-        }
-        return std::nullopt;
-    }
-
-  private:
-    std::string_view Command;
-    std::ostream& Err;
-};
-
-// A number option is read as the program's boxes read a number: an expression in the file
-// form within -1000..1000, the program's message when it cannot be read.
-std::optional<long double> ReadNumberOption(std::string_view Command, std::string_view Name,
-                                            std::string_view Text, std::ostream& Err) {
-    try {
-        return TextToReal(UTF8ToText(Text), ifIO, nullptr, -1000, 0, 1000);
-    } catch (const EConvertError& E) {
-        Err << "daylark-cli " << Command << ": " << Name << " needs a number, not \"" << Text
-            << "\": " << E.what() << "\n";
-        return std::nullopt;
-    }
-}
-
-// Days of a month in the calendar the solar routine uses for the year: Julian up to 1582,
-// Gregorian from 1583.
-int DaysInMonth(std::int32_t Year, int Month) {
-    static const int Days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    if (Month != 2) return Days[Month - 1];
-    bool Leap = Year % 4 == 0 && (Year < 1583 || Year % 100 != 0 || Year % 400 == 0);
-    return Leap ? 29 : 28;
-}
-
-struct TDate {
-    std::int32_t Year;
-    int Month, Day;
-};
-
-template <class T> bool ReadWhole(std::string_view Text, T& Value) {
-    if (!Text.empty() && Text[0] == '+') Text.remove_prefix(1);
-    auto [End, Error] = std::from_chars(Text.data(), Text.data() + Text.size(), Value);
-    return Error == std::errc() && End == Text.data() + Text.size() && !Text.empty();
-}
-
-std::optional<TDate> ReadDate(std::string_view Text) {
-    // YYYY-MM-DD, the year possibly negative (astronomical numbering).
-    std::size_t Start = !Text.empty() && Text[0] == '-' ? 1 : 0;
-    std::size_t A = Text.find('-', Start);
-    if (A == std::string_view::npos) return std::nullopt;
-    std::size_t B = Text.find('-', A + 1);
-    if (B == std::string_view::npos) return std::nullopt;
-    TDate D;
-    if (!ReadWhole(Text.substr(0, A), D.Year) ||
-        !ReadWhole(Text.substr(A + 1, B - A - 1), D.Month) || !ReadWhole(Text.substr(B + 1), D.Day))
-        return std::nullopt;
-    if (D.Month < 1 || D.Month > 12 || D.Day < 1 || D.Day > DaysInMonth(D.Year, D.Month))
-        return std::nullopt;
-    return D;
 }
 
 TDate Today() {
@@ -242,13 +170,6 @@ std::string Padded(std::string Text, std::size_t Width) {
         Chars += (C & 0xC0) != 0x80;
     if (Chars < Width) Text.append(Width - Chars, ' ');
     return Text;
-}
-
-// A file named on the command line: relative names are taken from the current folder, as
-// a shell user expects (the file layer would take them from the program's folder).
-std::u16string CommandLineFile(std::string_view Name) {
-    std::error_code Ignored;
-    return UTF8ToText(std::filesystem::absolute(std::filesystem::path(Name), Ignored).string());
 }
 
 // Loads the list named by --list, or the sample list beside the program. The file layer
@@ -294,10 +215,10 @@ int FindPlace(const TDb& Db, std::string_view Name, std::ostream& Err) {
     }
     if (Prefixed.size() == 1) return Prefixed[0];
     if (Prefixed.empty()) {
-        Err << "daylark-cli sun: no place named \"" << Name << "\" in the list\n";
+        Err << "daylark-cli sun: no place named " << Quoted(Name) << " in the list\n";
         return 0;
     }
-    Err << "daylark-cli sun: \"" << Name << "\" fits " << Prefixed.size() << " places:";
+    Err << "daylark-cli sun: " << Quoted(Name) << " fits " << Prefixed.size() << " places:";
     for (std::size_t I = 0; I < Prefixed.size() && I < 10; ++I)
         Err << (I ? ", " : " ") << Utf8(Db.DbItems[std::size_t(Prefixed[I])].Name);
     Err << (Prefixed.size() > 10 ? ", ...\n" : "\n");
@@ -308,36 +229,30 @@ int RunSun(int ArgCount, const char* const* Args, std::ostream& Out, std::ostrea
     std::optional<long double> Lon, Lat, Zone;
     std::optional<TDate> Date;
     std::optional<std::string_view> PlaceName, ListName;
-    TOptions Options("sun", Err);
-    bool Failed = false;
-    for (int I = 0; I < ArgCount && !Failed;) {
-        if (IsHelp(Args[I])) {
+    TOptions Options("sun", ArgCount, Args, Err);
+    while (Options.More()) {
+        if (Options.IsHelp()) {
             Out << SunHelp;
             return 0;
         }
-        if (auto V = Options.Take(ArgCount, Args, I, "--lon", Failed)) {
-            if (!(Lon = ReadNumberOption("sun", "--lon", *V, Err))) return 2;
-        } else if (auto V = Options.Take(ArgCount, Args, I, "--lat", Failed)) {
-            if (!(Lat = ReadNumberOption("sun", "--lat", *V, Err))) return 2;
-        } else if (auto V = Options.Take(ArgCount, Args, I, "--tz", Failed)) {
-            if (!(Zone = ReadNumberOption("sun", "--tz", *V, Err))) return 2;
-        } else if (auto V = Options.Take(ArgCount, Args, I, "--place", Failed)) {
+        if (auto V = Options.Take("--lon")) {
+            if (!(Lon = ReadNumberOption(Options, "--lon", *V))) return 2;
+        } else if (auto V = Options.Take("--lat")) {
+            if (!(Lat = ReadNumberOption(Options, "--lat", *V))) return 2;
+        } else if (auto V = Options.Take("--tz")) {
+            if (!(Zone = ReadNumberOption(Options, "--tz", *V))) return 2;
+        } else if (auto V = Options.Take("--place")) {
             PlaceName = V;
-        } else if (auto V = Options.Take(ArgCount, Args, I, "--list", Failed)) {
+        } else if (auto V = Options.Take("--list")) {
             ListName = V;
-        } else if (auto V = Options.Take(ArgCount, Args, I, "--date", Failed)) {
-            if (!(Date = ReadDate(*V))) {
-                Err << "daylark-cli sun: --date needs a date YYYY-MM-DD that exists, not \"" << *V
-                    << "\"\n";
-                return 2;
-            }
-        } else if (!Failed) {
-            Err << "daylark-cli sun: unknown argument \"" << Args[I]
-                << "\" (see daylark-cli sun --help)\n";
-            return 2;
+        } else if (auto V = Options.Take("--date")) {
+            if (!(Date = ReadDate(*V)))
+                Options.Fail("--date needs a date YYYY-MM-DD that exists, not " + Quoted(*V));
+        } else if (!Options.Failed) {
+            Options.Unknown();
         }
     }
-    if (Failed) return 2;
+    if (Options.Failed) return 2;
     std::u16string Found;
     if (PlaceName) {
         if (Lon || Lat) {
@@ -398,7 +313,67 @@ int RunSun(int ArgCount, const char* const* Args, std::ostream& Out, std::ostrea
     return 0;
 }
 
-// One line of a batch: fields split at blanks and tabs.
+// The longest batch line read: a line holds six numbers, and a number longer than the
+// extended reader takes is malformed anyway. Longer lines are reported without being kept.
+constexpr std::size_t MaxBatchLine = 4096;
+
+// What a batch line asks for: the date as the routine takes it, the place with a
+// north-positive latitude (degrees) and the time zone (hours to add for UT).
+struct TBatchLine {
+    std::int32_t Year;
+    int Month, Day;
+    long double Lon, Lat, Zone;
+};
+
+// The fields of a batch line, split at blanks and tabs, into Line; the reason otherwise.
+std::optional<std::string> ReadBatchLine(std::string_view L, TBatchLine& Line) {
+    std::string_view F[7];
+    int Count = 0;
+    std::size_t I = 0;
+    while (I < L.size()) {
+        while (I < L.size() && (L[I] == ' ' || L[I] == '\t' || L[I] == '\r'))
+            ++I;
+        if (I == L.size()) break;
+        std::size_t Start = I;
+        while (I < L.size() && L[I] != ' ' && L[I] != '\t' && L[I] != '\r')
+            ++I;
+        if (Count < 7) F[Count] = L.substr(Start, I - Start);
+        ++Count;
+    }
+    if (Count != 6)
+        return "expected 6 fields 'year month day longitude latitude timezone', found " +
+               std::to_string(Count);
+    if (!ReadWholeNumber(F[0], Line.Year))
+        return "the year " + Quoted(F[0]) + " is not a whole number from -2147483648 to 2147483647";
+    if (!ReadWholeNumber(F[1], Line.Month) || Line.Month < 0 || Line.Month > 255)
+        return "the month " + Quoted(F[1]) + " is not a whole number from 0 to 255";
+    if (!ReadWholeNumber(F[2], Line.Day) || Line.Day < 0 || Line.Day > 255)
+        return "the day " + Quoted(F[2]) + " is not a whole number from 0 to 255";
+    // NaN, infinities and values beyond the extended range (which read as infinite) are no
+    // place and no zone; the routine would turn them into a day kind of its own choosing. The
+    // text results take the place as the program stores one, in 64-bit coordinates, so a
+    // coordinate must fit those in either output mode.
+    constexpr long double CoordinateLimit = std::numeric_limits<double>::max();
+    constexpr long double ZoneLimit = std::numeric_limits<long double>::max();
+    const struct {
+        const char* Name;
+        long double* Value;
+        long double Limit;
+    } Numbers[] = {{"longitude", &Line.Lon, CoordinateLimit},
+                   {"latitude", &Line.Lat, CoordinateLimit},
+                   {"time zone", &Line.Zone, ZoneLimit}};
+    for (int N = 0; N < 3; ++N) {
+        const std::string Field = std::string("the ") + Numbers[N].Name + " " + Quoted(F[3 + N]);
+        if (!ReadExtended(F[3 + N], *Numbers[N].Value) || std::isnan(*Numbers[N].Value))
+            return Field + " is not a number";
+        if (!(std::fabs(*Numbers[N].Value) <= Numbers[N].Limit))
+            return Field + (Numbers[N].Limit == ZoneLimit ? " is not finite"
+                                                          : " is beyond the 64-bit range");
+    }
+    return std::nullopt;
+}
+
+// The results of a batch, one output line for each input line.
 class TBatch {
   public:
     TBatch(bool TextMode, std::ostream& Out, std::ostream& Err)
@@ -407,83 +382,69 @@ class TBatch {
     }
 
     void Line(std::string_view L, std::int64_t Number) {
-        std::string_view F[7];
-        int Count = 0;
-        std::size_t I = 0;
-        while (I < L.size()) {
-            while (I < L.size() && (L[I] == ' ' || L[I] == '\t' || L[I] == '\r'))
-                ++I;
-            if (I == L.size()) break;
-            std::size_t Start = I;
-            while (I < L.size() && L[I] != ' ' && L[I] != '\t' && L[I] != '\r')
-                ++I;
-            if (Count < 7) F[Count] = L.substr(Start, I - Start);
-            ++Count;
-        }
-        if (Count == 0) return;
-        if (Count != 6) {
-            Fail(Number, "expected 6 fields 'year month day longitude latitude timezone', found " +
-                             std::to_string(Count));
-            return;
-        }
-        std::int32_t Year;
-        int Month, Day;
-        long double Lon, Lat, Zone;
-        if (!ReadWhole(F[0], Year))
-            return Fail(Number, "the year \"" + std::string(F[0]) +
-                                    "\" is not a whole number from -2147483648 to 2147483647");
-        if (!ReadWhole(F[1], Month) || Month < 0 || Month > 255)
-            return Fail(Number, "the month \"" + std::string(F[1]) +
-                                    "\" is not a whole number from 0 to 255");
-        if (!ReadWhole(F[2], Day) || Day < 0 || Day > 255)
-            return Fail(Number, "the day \"" + std::string(F[2]) +
-                                    "\" is not a whole number from 0 to 255");
-        if (!ReadExtended(F[3], Lon))
-            return Fail(Number, "the longitude \"" + std::string(F[3]) + "\" is not a number");
-        if (!ReadExtended(F[4], Lat))
-            return Fail(Number, "the latitude \"" + std::string(F[4]) + "\" is not a number");
-        if (!ReadExtended(F[5], Zone))
-            return Fail(Number, "the time zone \"" + std::string(F[5]) + "\" is not a number");
-
-        if (TextMode) {
-            TCalculationState State;
-            State.Year = Year;
-            State.TimeZone = Zone;
-            TFloPoint Place{double(Lon), double(-Lat)};
-            TResultTexts T;
-            Calculate(State, &Place, std::uint8_t(Month), std::uint8_t(Day), T);
-            for (const std::u16string* S : {&T.SunriseTime, &T.SunriseAzimuth, &T.SunsetTime,
-                                            &T.SunsetAzimuth, &T.DayLength, &T.NightLength}) {
-                if (S != &T.SunriseTime) Buffer += '\t';
-                for (char16_t C : *S)
-                    Buffer += char(C); // the English texts are plain ASCII
-            }
+        if (L.find_first_not_of(" \t\r") == std::string_view::npos) {
+            Buffer += '\n';
         } else {
-            long double Rise = 0, Set = 0, RiseAz = 0, SetAz = 0;
-            std::uint8_t Kind;
-            SunRiseSet(Year, std::uint8_t(Month), std::uint8_t(Day), Lon, Lat, Zone, Rise, Set,
-                       RiseAz, SetAz, Kind);
-            Buffer += char('0' + Kind);
-            for (long double V : {Rise, Set, RiseAz, SetAz}) {
-                char Number[64];
-                Buffer += ' ';
-                Buffer.append(Number, std::size_t(FormatExtendedG21(V, Number)));
-            }
+            TBatchLine Values;
+            if (const std::optional<std::string> Why = ReadBatchLine(L, Values))
+                return Fail(Number, *Why);
+            if (TextMode)
+                WriteTexts(Values);
+            else
+                WriteNumbers(Values);
+            Buffer += '\n';
         }
-        Buffer += '\n';
         if (Buffer.size() >= (1 << 16)) Flush();
     }
 
-    void Flush() {
+    void TooLong(std::int64_t Number) {
+        Fail(Number, "the line is longer than " + std::to_string(MaxBatchLine) + " characters");
+    }
+
+    // False when the output failed; nothing more is then worth computing.
+    bool Flush() {
         Out.write(Buffer.data(), std::streamsize(Buffer.size()));
         Buffer.clear();
+        return bool(Out);
     }
 
     bool AnyFailed = false;
 
   private:
+    void WriteTexts(const TBatchLine& V) {
+        TCalculationState State;
+        State.Year = V.Year;
+        State.TimeZone = V.Zone;
+        TFloPoint Place{double(V.Lon), double(-V.Lat)};
+        TResultTexts T;
+        Calculate(State, &Place, std::uint8_t(V.Month), std::uint8_t(V.Day), T);
+        for (const std::u16string* S : {&T.SunriseTime, &T.SunriseAzimuth, &T.SunsetTime,
+                                        &T.SunsetAzimuth, &T.DayLength, &T.NightLength}) {
+            if (S != &T.SunriseTime) Buffer += '\t';
+            for (char16_t C : *S)
+                Buffer += char(C); // the English texts are plain ASCII
+        }
+    }
+
+    void WriteNumbers(const TBatchLine& V) {
+        long double Rise = 0, Set = 0, RiseAz = 0, SetAz = 0;
+        std::uint8_t Kind;
+        SunRiseSet(V.Year, std::uint8_t(V.Month), std::uint8_t(V.Day), V.Lon, V.Lat, V.Zone, Rise,
+                   Set, RiseAz, SetAz, Kind);
+        Buffer += char('0' + Kind);
+        for (long double X : {Rise, Set, RiseAz, SetAz}) {
+            char Number[64];
+            Buffer += ' ';
+            Buffer.append(Number, std::size_t(FormatExtendedG21(X, Number)));
+        }
+    }
+
+    // The line keeps its place in the output as the word "malformed"; the reason goes to
+    // standard error, after the results before it, so that both keep their order when they
+    // share a terminal.
     void Fail(std::int64_t Number, const std::string& Why) {
-        Flush(); // keep the order of results and messages when both go to one terminal
+        Buffer += "malformed\n";
+        Flush();
         Err << "daylark-cli batch: line " << Number << ": " << Why << "\n";
         AnyFailed = true;
     }
@@ -494,53 +455,73 @@ class TBatch {
     std::string Buffer;
 };
 
-int RunBatch(int ArgCount, const char* const* Args, std::istream& In, std::ostream& Out,
-             std::ostream& Err) {
-    bool TextMode = false;
-    for (int I = 0; I < ArgCount; ++I) {
-        std::string_view A = Args[I];
-        if (IsHelp(A)) {
-            Out << BatchHelp;
-            return 0;
-        }
-        if (A == "--text") {
-            TextMode = true;
-            continue;
-        }
-        Err << "daylark-cli batch: unknown argument \"" << A
-            << "\" (see daylark-cli batch --help)\n";
-        return 2;
-    }
-    TDisplaySettings Saved = DisplaySettings;
-    if (TextMode) DisplaySettings = EnglishDisplaySettings();
-
-    TBatch Batch(TextMode, Out, Err);
+// Cuts the input into lines for Batch; a line longer than MaxBatchLine is not kept in
+// memory but reported. False when the output failed on the way.
+bool ReadBatch(std::istream& In, TBatch& Batch) {
     std::vector<char> Chunk(1 << 16);
     std::string Pending; // a line cut by the end of a chunk
+    bool PendingTooLong = false;
     std::int64_t Number = 0;
+    const auto EndLine = [&](std::string_view Rest) {
+        ++Number;
+        if (PendingTooLong || Pending.size() + Rest.size() > MaxBatchLine) {
+            Batch.TooLong(Number);
+        } else if (Pending.empty()) {
+            Batch.Line(Rest, Number);
+        } else {
+            Pending.append(Rest);
+            Batch.Line(Pending, Number);
+        }
+        Pending.clear();
+        PendingTooLong = false;
+    };
     while (In) {
         In.read(Chunk.data(), std::streamsize(Chunk.size()));
         std::string_view Data(Chunk.data(), std::size_t(In.gcount()));
         while (!Data.empty()) {
             std::size_t End = Data.find('\n');
             if (End == std::string_view::npos) {
-                Pending.append(Data);
+                if (PendingTooLong || Pending.size() + Data.size() > MaxBatchLine) {
+                    PendingTooLong = true;
+                    Pending.clear();
+                } else {
+                    Pending.append(Data);
+                }
                 break;
             }
-            if (Pending.empty()) {
-                Batch.Line(Data.substr(0, End), ++Number);
-            } else {
-                Pending.append(Data.substr(0, End));
-                Batch.Line(Pending, ++Number);
-                Pending.clear();
-            }
+            EndLine(Data.substr(0, End));
             Data.remove_prefix(End + 1);
         }
+        if (!Batch.Flush()) return false;
     }
-    if (!Pending.empty()) Batch.Line(Pending, ++Number);
-    Batch.Flush();
-    Out.flush();
+    if (!Pending.empty() || PendingTooLong) EndLine({});
+    return Batch.Flush();
+}
+
+int RunBatch(int ArgCount, const char* const* Args, std::istream& In, std::ostream& Out,
+             std::ostream& Err) {
+    bool TextMode = false;
+    TOptions Options("batch", ArgCount, Args, Err);
+    while (Options.More()) {
+        if (Options.IsHelp()) {
+            Out << BatchHelp;
+            return 0;
+        }
+        if (Options.TakeFlag("--text"))
+            TextMode = true;
+        else
+            Options.Unknown();
+    }
+    if (Options.Failed) return 2;
+    TDisplaySettings Saved = DisplaySettings;
+    if (TextMode) DisplaySettings = EnglishDisplaySettings();
+    TBatch Batch(TextMode, Out, Err);
+    const bool Written = ReadBatch(In, Batch);
     DisplaySettings = Saved;
+    if (Written && In.bad()) {
+        Err << "daylark-cli batch: cannot read standard input\n";
+        return 1;
+    }
     return Batch.AnyFailed ? 1 : 0;
 }
 
@@ -558,21 +539,11 @@ int RunEval(int ArgCount, const char* const* Args, std::ostream& Out, std::ostre
     bool AnyFailed = false;
     for (int I = 0; I < ArgCount; ++I) {
         const std::string_view Text = Args[I];
-        TParserMessages Messages;
-        try {
-            const long double Value =
-                TextToReal(UTF8ToText(Text), ifIO, &Messages, -1.1e4932L, 0, 1.1e4932L);
-            if (Messages.Count() == 0) {
-                Out << Utf8(RealToText(Value, ofIO)) << "\n";
-                continue;
-            }
-            for (const TParserMessage& Message : Messages.Messages())
-                Err << "daylark-cli eval: \"" << Text << "\": " << Utf8(MessageLine(Message))
-                    << "\n";
-        } catch (const EConvertError& E) {
-            Err << "daylark-cli eval: \"" << Text << "\": " << E.what() << "\n";
-        }
-        AnyFailed = true;
+        if (const std::optional<long double> Value =
+                ReadExpression("eval", Quoted(Text), Text, -1.1e4932L, 1.1e4932L, Err))
+            Out << Utf8(RealToText(*Value, ofIO)) << "\n";
+        else
+            AnyFailed = true;
     }
     return AnyFailed ? 1 : 0;
 }
@@ -580,39 +551,33 @@ int RunEval(int ArgCount, const char* const* Args, std::ostream& Out, std::ostre
 int RunPlaces(int ArgCount, const char* const* Args, std::ostream& Out, std::ostream& Err) {
     std::optional<std::string_view> ListName;
     std::optional<TPlaceSort> Sort;
-    TOptions Options("places", Err);
-    bool Failed = false;
-    for (int I = 0; I < ArgCount && !Failed;) {
-        if (IsHelp(Args[I])) {
+    TOptions Options("places", ArgCount, Args, Err);
+    while (Options.More()) {
+        if (Options.IsHelp()) {
             Out << PlacesHelp;
             return 0;
         }
-        if (auto V = Options.Take(ArgCount, Args, I, "--list", Failed)) {
+        if (auto V = Options.Take("--list")) {
             ListName = V;
-        } else if (auto V = Options.Take(ArgCount, Args, I, "--sort", Failed)) {
+        } else if (auto V = Options.Take("--sort")) {
             if (*V == "name")
                 Sort = psName;
             else if (*V == "longitude")
                 Sort = psLongitude;
             else if (*V == "latitude")
                 Sort = psLatitude;
-            else {
-                Err << "daylark-cli places: --sort needs name, longitude or latitude, not \"" << *V
-                    << "\"\n";
-                return 2;
-            }
-        } else if (!Failed) {
-            Err << "daylark-cli places: unknown argument \"" << Args[I]
-                << "\" (see daylark-cli places --help)\n";
-            return 2;
+            else
+                Options.Fail("--sort needs name, longitude or latitude, not " + Quoted(*V));
+        } else if (!Options.Failed) {
+            Options.Unknown();
         }
     }
-    if (Failed) return 2;
+    if (Options.Failed) return 2;
     TDb Db;
     if (!LoadList("places", ListName, Db, Err)) return 1;
     if (Sort) SortPlaces(Db, *Sort);
     Out << "#Place\tLongitude (east)\tLatitude (north)\n";
-    for (int I = 1; I <= Db.DbItemCount; ++I) {
+    for (int I = 1; I <= Db.DbItemCount && Out; ++I) {
         const TDbItem& Item = Db.DbItems[std::size_t(I)];
         const TFloPoint& Place = Item.Data<TFloPoint>();
         Out << Utf8(Item.Name) << "\t" << ShortestText(Place.X) << "\t" << ShortestText(-Place.Y)
@@ -622,18 +587,23 @@ int RunPlaces(int ArgCount, const char* const* Args, std::ostream& Out, std::ost
 }
 
 int RunConvert(int ArgCount, const char* const* Args, std::ostream& Out, std::ostream& Err) {
-    if (ArgCount >= 1 && IsHelp(Args[0])) {
-        Out << ConvertHelp;
-        return 0;
+    std::vector<std::string_view> Files;
+    TOptions Options("convert", ArgCount, Args, Err);
+    while (Options.More()) {
+        if (Options.IsHelp()) {
+            Out << ConvertHelp;
+            return 0;
+        }
+        Files.push_back(Options.TakePlain());
     }
-    if (ArgCount != 2) {
+    if (Files.size() != 2) {
         Err << "daylark-cli convert: needs an input and an output file (see daylark-cli convert "
                "--help)\n";
         return 2;
     }
     TDb Db;
-    if (!LoadList("convert", std::string_view(Args[0]), Db, Err)) return 1;
-    const std::u16string Output = CommandLineFile(Args[1]);
+    if (!LoadList("convert", Files[0], Db, Err)) return 1;
+    const std::u16string Output = CommandLineFile(Files[1]);
     if (!SavePlaceList(Db, Output)) {
         Err << "daylark-cli convert: cannot write " << Utf8(Output) << "\n";
         return 1;
@@ -641,17 +611,11 @@ int RunConvert(int ArgCount, const char* const* Args, std::ostream& Out, std::os
     return 0;
 }
 
-} // namespace
-
-int RunCli(int ArgCount, const char* const* Args, std::istream& In, std::ostream& Out,
-           std::ostream& Err) {
-    if (ArgCount < 1) {
-        Err << ToolHelp;
-        return 2;
-    }
-    std::string_view Command = Args[0];
+// Runs one command. The exit codes are those of RunCli.
+int RunCommand(std::string_view Command, int ArgCount, const char* const* Args, std::istream& In,
+               std::ostream& Out, std::ostream& Err) {
     if (IsHelp(Command) || Command == "help") {
-        std::string_view Topic = ArgCount > 1 ? Args[1] : "";
+        std::string_view Topic = ArgCount > 0 ? Args[0] : "";
         if (Topic == "sun")
             Out << SunHelp;
         else if (Topic == "batch")
@@ -667,8 +631,8 @@ int RunCli(int ArgCount, const char* const* Args, std::istream& In, std::ostream
         else if (Topic.empty())
             Out << ToolHelp;
         else {
-            Err << "daylark-cli help: unknown command \"" << Topic
-                << "\" (see daylark-cli --help)\n";
+            Err << "daylark-cli help: unknown command " << Quoted(Topic)
+                << " (see daylark-cli --help)\n";
             return 2;
         }
         return 0;
@@ -677,12 +641,31 @@ int RunCli(int ArgCount, const char* const* Args, std::istream& In, std::ostream
         Out << VersionText("daylark-cli");
         return 0;
     }
-    if (Command == "sun") return RunSun(ArgCount - 1, Args + 1, Out, Err);
-    if (Command == "batch") return RunBatch(ArgCount - 1, Args + 1, In, Out, Err);
-    if (Command == "eval") return RunEval(ArgCount - 1, Args + 1, Out, Err);
-    if (Command == "places") return RunPlaces(ArgCount - 1, Args + 1, Out, Err);
-    if (Command == "convert") return RunConvert(ArgCount - 1, Args + 1, Out, Err);
-    if (Command == "picture") return RunPicture(ArgCount - 1, Args + 1, Out, Err);
-    Err << "daylark-cli: unknown command \"" << Command << "\"\n\n" << ToolHelp;
+    if (Command == "sun") return RunSun(ArgCount, Args, Out, Err);
+    if (Command == "batch") return RunBatch(ArgCount, Args, In, Out, Err);
+    if (Command == "eval") return RunEval(ArgCount, Args, Out, Err);
+    if (Command == "places") return RunPlaces(ArgCount, Args, Out, Err);
+    if (Command == "convert") return RunConvert(ArgCount, Args, Out, Err);
+    if (Command == "picture") return RunPicture(ArgCount, Args, Out, Err);
+    Err << "daylark-cli: unknown command " << Quoted(Command) << "\n\n" << ToolHelp;
     return 2;
+}
+
+} // namespace
+
+int RunCli(int ArgCount, const char* const* Args, std::istream& In, std::ostream& Out,
+           std::ostream& Err) {
+    if (ArgCount < 1) {
+        Err << ToolHelp;
+        return 2;
+    }
+    const std::string_view Command = Args[0];
+    const int Code = RunCommand(Command, ArgCount - 1, Args + 1, In, Out, Err);
+    // What is written is only done once it has left the buffers: a full disk or a closed
+    // pipe fails the command, whatever it found before.
+    if (!Out.flush()) {
+        Err << "daylark-cli: cannot write to standard output: " << OutputFault(Out) << "\n";
+        return Code == 0 ? 1 : Code;
+    }
+    return Code;
 }

@@ -1,11 +1,12 @@
 #include "cli/uPictureCommand.h"
 
-#include "text/uCharset.h"
-#include "services/uMsg.h"
+#include "cli/uOptions.h"
+#include "graphics/uPictureFile.h"
 #include "graphics/uRasterBitmap.h"
+#include "services/uMsg.h"
+#include "text/uCharset.h"
 
-#include <charconv>
-#include <filesystem>
+#include <cstdint>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -50,35 +51,33 @@ class TFatalToStream {
 };
 
 std::optional<int> ReadInt(std::string_view Text, int Min, int Max) {
-    int Value = 0;
-    auto [End, Error] = std::from_chars(Text.data(), Text.data() + Text.size(), Value);
-    if (Error != std::errc() || End != Text.data() + Text.size() || Text.empty() || Value < Min ||
-        Value > Max)
-        return std::nullopt;
+    std::int32_t Value = 0;
+    if (!ReadWholeNumber(Text, Value) || Value < Min || Value > Max) return std::nullopt;
     return Value;
 }
 
-// The value of "--name value" or "--name=value" at Args[I], moving I past it.
-std::optional<std::string_view> TakeOption(int ArgCount, const char* const* Args, int& I,
-                                           std::string_view Name) {
-    const std::string_view A = Args[I];
-    if (A == Name && I + 1 < ArgCount) {
-        I += 2;
-        return std::string_view(Args[I - 1]);
+// The new size W x H of --size, refused before any pixel is allocated when it is beyond the
+// largest picture the program loads.
+bool ReadPictureSize(TOptions& Options, std::string_view Text, int& Width, int& Height) {
+    const std::size_t X = Text.find('x');
+    const std::optional<int> W =
+        X == std::string_view::npos ? std::nullopt : ReadInt(Text.substr(0, X), 1, 65535);
+    const std::optional<int> H =
+        X == std::string_view::npos ? std::nullopt : ReadInt(Text.substr(X + 1), 1, 65535);
+    if (!W || !H) {
+        Options.Fail("--size needs WxH, each 1..65535, not " + Quoted(Text));
+        return false;
     }
-    if (A.size() > Name.size() && A.substr(0, Name.size()) == Name && A[Name.size()] == '=') {
-        ++I;
-        return A.substr(Name.size() + 1);
+    try {
+        CheckPictureSize(*W, *H);
+    } catch (const EInvalidGraphic& E) {
+        Options.Fail("--size " + Quoted(Text) + ": " + E.what() + " At most " +
+                     std::to_string(MaxPicturePixels) + " pixels are allowed.");
+        return false;
     }
-    return std::nullopt;
-}
-
-// The program takes relative names as relative to its own folder; on the command line they
-// are relative to the working folder.
-std::u16string FromWorkingFolder(std::string_view Name) {
-    std::error_code Error;
-    const std::filesystem::path Absolute = std::filesystem::absolute(Name, Error);
-    return UTF8ToText(Error ? std::string(Name) : Absolute.string());
+    Width = *W;
+    Height = *H;
+    return true;
 }
 
 } // namespace
@@ -87,56 +86,47 @@ int RunPicture(int ArgCount, const char* const* Args, std::ostream& Out, std::os
     std::optional<std::string_view> Input, Output;
     int Quality = -90;
     int NewWidth = 0, NewHeight = 0;
-    for (int I = 0; I < ArgCount;) {
-        const std::string_view A = Args[I];
-        if (A == "--help" || A == "-h") {
+    TOptions Options("picture", ArgCount, Args, Err);
+    while (Options.More()) {
+        if (Options.IsHelp()) {
             Out << PictureHelp;
             return 0;
         }
-        if (auto V = TakeOption(ArgCount, Args, I, "--quality")) {
-            const std::optional<int> Q = ReadInt(*V, 1, 100);
-            if (!Q) {
-                Err << "daylark-cli picture: --quality needs a whole number 1..100, not \"" << *V
-                    << "\"\n";
-                return 2;
-            }
-            Quality = -*Q; // a negative quality is used without asking
-        } else if (auto V = TakeOption(ArgCount, Args, I, "--size")) {
-            const std::size_t X = V->find('x');
-            const std::optional<int> W =
-                X == std::string_view::npos ? std::nullopt : ReadInt(V->substr(0, X), 1, 65535);
-            const std::optional<int> H =
-                X == std::string_view::npos ? std::nullopt : ReadInt(V->substr(X + 1), 1, 65535);
-            if (!W || !H) {
-                Err << "daylark-cli picture: --size needs WxH, each 1..65535, not \"" << *V
-                    << "\"\n";
-                return 2;
-            }
-            NewWidth = *W;
-            NewHeight = *H;
-        } else if (A.starts_with("--")) {
-            Err << "daylark-cli picture: unknown or incomplete option \"" << A
-                << "\" (see daylark-cli picture --help)\n";
-            return 2;
-        } else if (!Input) {
-            Input = A;
-            ++I;
-        } else if (!Output) {
-            Output = A;
-            ++I;
-        } else {
-            Err << "daylark-cli picture: unexpected argument \"" << A << "\"\n";
-            return 2;
+        if (auto V = Options.Take("--quality")) {
+            if (const std::optional<int> Q = ReadInt(*V, 1, 100))
+                Quality = -*Q; // a negative quality is used without asking
+            else
+                Options.Fail("--quality needs a whole number 1..100, not " + Quoted(*V));
+        } else if (auto V = Options.Take("--size")) {
+            ReadPictureSize(Options, *V, NewWidth, NewHeight);
+        } else if (!Options.Failed) {
+            if (Options.Current().starts_with("--"))
+                Options.Unknown();
+            else if (!Input)
+                Input = Options.TakePlain();
+            else if (!Output)
+                Output = Options.TakePlain();
+            else
+                Options.Fail("unexpected argument " + Quoted(Options.Current()));
         }
     }
+    if (Options.Failed) return 2;
     if (!Output) {
         Err << "daylark-cli picture: IN and OUT are required (see daylark-cli picture --help)\n";
         return 2;
     }
     TFatalToStream Fatals(Err);
     TRasterBitmap Bitmap;
-    if (!Bitmap.LoadFromFileEx(FromWorkingFolder(*Input))) return 1;
-    if (NewWidth > 0) Bitmap.Resize(NewWidth, NewHeight, nullptr, nullptr);
-    std::u16string OutName = FromWorkingFolder(*Output);
+    if (!Bitmap.LoadFromFileEx(CommandLineFile(*Input))) return 1;
+    if (NewWidth > 0) {
+        Bitmap.Resize(NewWidth, NewHeight, nullptr, nullptr);
+        // The bitmap has reported a block it could not get and stayed without pixels.
+        if (Bitmap.Width() != NewWidth || Bitmap.Height() != NewHeight) {
+            Err << "daylark-cli picture: cannot make the picture of " << NewWidth << "x"
+                << NewHeight << " pixels\n";
+            return 1;
+        }
+    }
+    std::u16string OutName = CommandLineFile(*Output);
     return Bitmap.SaveToFileEx(OutName, Quality) ? 0 : 1;
 }

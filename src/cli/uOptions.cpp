@@ -1,0 +1,195 @@
+#include "cli/uOptions.h"
+
+#include "numbers/uInputFormat.h"
+#include "numbers/uParserMsg.h"
+#include "text/uCharset.h"
+
+#include <charconv>
+#include <cstdio>
+#include <filesystem>
+#include <ostream>
+
+namespace {
+
+// Messages about one text stop after this many; an expression of thousands of stray signs
+// would otherwise give one line per sign.
+constexpr std::size_t MaxMessagesShown = 10;
+// Characters of a message line the reader wrote; its tokens can be as long as the text.
+constexpr std::size_t MaxMessageChars = 200;
+constexpr std::size_t MaxQuotedChars = 60;
+
+// The length of the well-formed UTF-8 sequence at the start of Text, 0 when there is none.
+std::size_t Utf8SequenceLength(std::string_view Text) {
+    const auto Lead = static_cast<unsigned char>(Text[0]);
+    if (Lead < 0x80) return 1;
+    std::size_t Count;
+    unsigned char Low = 0x80, High = 0xBF;
+    if (Lead >= 0xC2 && Lead <= 0xDF) {
+        Count = 1;
+    } else if (Lead >= 0xE0 && Lead <= 0xEF) {
+        Count = 2;
+        if (Lead == 0xE0) Low = 0xA0;
+        if (Lead == 0xED) High = 0x9F; // no encoded surrogates
+    } else if (Lead >= 0xF0 && Lead <= 0xF4) {
+        Count = 3;
+        if (Lead == 0xF0) Low = 0x90;
+        if (Lead == 0xF4) High = 0x8F; // nothing beyond U+10FFFF
+    } else {
+        return 0;
+    }
+    if (Text.size() <= Count) return 0;
+    for (std::size_t I = 1; I <= Count; ++I) {
+        const auto Next = static_cast<unsigned char>(Text[I]);
+        if (Next < Low || Next > High) return 0;
+        Low = 0x80;
+        High = 0xBF;
+    }
+    return Count + 1;
+}
+
+// Text with bytes that are not UTF-8 and control characters as \xHH, cut after MaxChars
+// characters (an escape counts as one) with "..." in place of the rest.
+std::string Printable(std::string_view Text, std::size_t MaxChars) {
+    std::string Result;
+    std::size_t Chars = 0;
+    while (!Text.empty()) {
+        if (Chars == MaxChars) return Result + "...";
+        std::size_t Length = Utf8SequenceLength(Text);
+        const auto Byte = static_cast<unsigned char>(Text[0]);
+        if (Length == 0 || Byte < 0x20 || Byte == 0x7F) {
+            char Escape[8];
+            std::snprintf(Escape, sizeof Escape, "\\x%02X", unsigned(Byte));
+            Result += Escape;
+            Length = 1;
+        } else {
+            Result.append(Text.substr(0, Length));
+        }
+        Text.remove_prefix(Length);
+        ++Chars;
+    }
+    return Result;
+}
+
+template <class T> bool ReadWhole(std::string_view Text, T& Value) {
+    if (!Text.empty() && Text[0] == '+') Text.remove_prefix(1);
+    auto [End, Error] = std::from_chars(Text.data(), Text.data() + Text.size(), Value);
+    return Error == std::errc() && End == Text.data() + Text.size() && !Text.empty();
+}
+
+bool IsBlank(std::string_view Text) {
+    return Text.find_first_not_of(" \t\r\n") == std::string_view::npos;
+}
+
+} // namespace
+
+std::string Quoted(std::string_view Text) {
+    return '"' + Printable(Text, MaxQuotedChars) + '"';
+}
+
+TOptions::TOptions(std::string_view Command, int ArgCount, const char* const* Args,
+                   std::ostream& Err)
+    : Command(Command), Err(Err), ArgCount(ArgCount), Args(Args) {}
+
+bool TOptions::IsHelp() const {
+    return Current() == "--help" || Current() == "-h";
+}
+
+std::optional<std::string_view> TOptions::Take(std::string_view Name) {
+    const std::string_view A = Current();
+    if (A == Name) {
+        if (Index + 1 >= ArgCount) {
+            Fail(std::string(Name) + " needs a value");
+            return std::nullopt;
+        }
+        Index += 2;
+        return std::string_view(Args[Index - 1]);
+    }
+    if (A.size() > Name.size() && A.starts_with(Name) && A[Name.size()] == '=') {
+        ++Index;
+        return A.substr(Name.size() + 1);
+    }
+    return std::nullopt;
+}
+
+bool TOptions::TakeFlag(std::string_view Name) {
+    if (Current() != Name) return false;
+    ++Index;
+    return true;
+}
+
+std::string_view TOptions::TakePlain() {
+    return Args[Index++];
+}
+
+void TOptions::Unknown() {
+    Fail("unknown argument " + Quoted(Current()) + " (see daylark-cli " + std::string(Command) +
+         " --help)");
+}
+
+void TOptions::Fail(std::string_view Why) {
+    Err << "daylark-cli " << Command << ": " << Why << "\n";
+    Failed = true;
+}
+
+bool ReadWholeNumber(std::string_view Text, std::int32_t& Value) {
+    return ReadWhole(Text, Value);
+}
+
+int DaysInMonth(std::int32_t Year, int Month) {
+    static const int Days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (Month != 2) return Days[Month - 1];
+    bool Leap = Year % 4 == 0 && (Year < 1583 || Year % 100 != 0 || Year % 400 == 0);
+    return Leap ? 29 : 28;
+}
+
+std::optional<TDate> ReadDate(std::string_view Text) {
+    // The year may be negative, so the first "-" after its sign ends it.
+    std::size_t Start = !Text.empty() && Text[0] == '-' ? 1 : 0;
+    std::size_t A = Text.find('-', Start);
+    if (A == std::string_view::npos) return std::nullopt;
+    std::size_t B = Text.find('-', A + 1);
+    if (B == std::string_view::npos) return std::nullopt;
+    TDate D;
+    if (!ReadWhole(Text.substr(0, A), D.Year) ||
+        !ReadWhole(Text.substr(A + 1, B - A - 1), D.Month) || !ReadWhole(Text.substr(B + 1), D.Day))
+        return std::nullopt;
+    if (D.Month < 1 || D.Month > 12 || D.Day < 1 || D.Day > DaysInMonth(D.Year, D.Month))
+        return std::nullopt;
+    return D;
+}
+
+std::optional<long double> ReadExpression(std::string_view Command, const std::string& Label,
+                                          std::string_view Text, long double Min, long double Max,
+                                          std::ostream& Err) {
+    const std::string Prefix = "daylark-cli " + std::string(Command) + ": " + Label + ": ";
+    TParserMessages Messages;
+    try {
+        const long double Value = TextToReal(UTF8ToText(Text), ifIO, &Messages, Min, 0, Max);
+        if (Messages.Count() == 0) return Value;
+    } catch (const EConvertError& E) {
+        Err << Prefix << Printable(E.what(), MaxMessageChars) << "\n";
+        return std::nullopt;
+    }
+    const auto& List = Messages.Messages();
+    for (std::size_t I = 0; I < List.size() && I < MaxMessagesShown; ++I)
+        Err << Prefix << Printable(TextToUTF8(MessageLine(List[I])), MaxMessageChars) << "\n";
+    if (List.size() > MaxMessagesShown)
+        Err << Prefix << "and " << List.size() - MaxMessagesShown << " more messages\n";
+    return std::nullopt;
+}
+
+std::optional<long double> ReadNumberOption(const TOptions& Options, std::string_view Name,
+                                            std::string_view Text) {
+    const std::string Label = std::string(Name) + " needs a number, not " + Quoted(Text);
+    if (IsBlank(Text)) {
+        Options.Err << "daylark-cli " << Options.Command << ": " << Label << "\n";
+        return std::nullopt;
+    }
+    return ReadExpression(Options.Command, Label, Text, -1000, 1000, Options.Err);
+}
+
+std::u16string CommandLineFile(std::string_view Name) {
+    std::error_code Error;
+    const std::filesystem::path Absolute = std::filesystem::absolute(Name, Error);
+    return UTF8ToText(Error ? std::string(Name) : Absolute.string());
+}
