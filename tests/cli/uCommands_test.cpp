@@ -1,8 +1,8 @@
 #include "cli/uCommands.h"
 
+#include "astro/uSunInfo.h"
 #include "files/uProjectInfo.h"
 #include "numbers/uOutputFormat.h"
-#include "astro/uSunInfo.h"
 
 #include <gtest/gtest.h>
 
@@ -104,6 +104,31 @@ TEST(Cli, BadCommandLinesAreExplained) {
         {{"moon"}, "daylark-cli: unknown command \"moon\""},
         {{"help", "moon"}, "daylark-cli help: unknown command \"moon\""},
         {{}, "Usage: daylark-cli COMMAND"},
+        // A number option is read whole, as strictly as eval reads an expression.
+        {{"sun", "--lon", "14abc", "--lat", "50"},
+         "daylark-cli sun: --lon needs a number, not \"14abc\": [Error] (1, 3..6): Line too long, "
+         "unused chars\n"},
+        {{"sun", "--lon", "1 2", "--lat", "50"},
+         "daylark-cli sun: --lon needs a number, not \"1 2\": [Error] (1, 3..4): Line too long, "
+         "unused chars\n"},
+        {{"sun", "--lon", "", "--lat", "50"}, "daylark-cli sun: --lon needs a number, not \"\"\n"},
+        {{"sun", "--lon=  ", "--lat", "50"}, "daylark-cli sun: --lon needs a number, not \"  \"\n"},
+        {{"sun", "--lon", "14", "--lat", "5\xFF"},
+         "daylark-cli sun: --lat needs a number, not \"5\\xFF\": [Error] (1, 2..3): Line too "
+         "long, unused chars\n"},
+        {{"sun", "--lon", "14", "--lat", "50", "--tz", "-1\x01"},
+         "daylark-cli sun: --tz needs a number, not \"-1\\x01\": "},
+        {{"sun", "--lon", "1", "--lat", "2", "--date", "2011-06-21 "},
+         "daylark-cli sun: --date needs a date YYYY-MM-DD that exists, not \"2011-06-21 \""},
+        // The same option reader for every command: a value missing at the end is named.
+        {{"places", "--sort"}, "daylark-cli places: --sort needs a value\n"},
+        {{"picture", "a.bmp", "b.bmp", "--quality"},
+         "daylark-cli picture: --quality needs a value\n"},
+        {{"picture", "a.bmp", "b.bmp", "--size"}, "daylark-cli picture: --size needs a value\n"},
+        // Pictures no larger than loading allows, refused before anything is read or made.
+        {{"picture", "a.bmp", "b.bmp", "--size", "65535x65535"},
+         "daylark-cli picture: --size \"65535x65535\": Picture is too large. At most 268435456 "
+         "pixels are allowed.\n"},
     };
     for (const Case& C : Cases) {
         TRun R = RunTool(C.Args);
@@ -141,7 +166,6 @@ TEST(Cli, SunReadsItsNumbersAsTheProgramsBoxes) {
     TRun Plain = RunTool({"sun", "--lon", "14.41666666666666666667", "--lat", "50.08", "--date",
                           "2011-06-21", "--tz", "-1"});
     EXPECT_EQ(Lines(R.Out)[6], Lines(Plain.Out)[6]);
-    EXPECT_EQ(RunTool({"sun", "--lon", "14abc", "--lat", "50"}).Code, 0); // as a box reads it
 }
 
 TEST(Cli, EvalPrintsValuesOrTheProgramsMessages) {
@@ -229,31 +253,82 @@ TEST(Cli, BatchTextAgreesWithTheRulesWorkedOutIndependently) {
         ASSERT_EQ(Got[I], Expected[I]) << "line " << I + 1;
 }
 
-TEST(Cli, BatchReportsMalformedLinesAndGoesOn) {
-    TRun R = RunTool({"batch"}, "2011 6 21 14.42 50.08 -1\n"
-                                "2011 6 21 14.42 50.08\n"
-                                "\n"
-                                "2011 13x 21 14.42 50.08 -1\n"
-                                "2011 6 256 14.42 50.08 -1\n"
-                                "99999999999 6 21 14.42 50.08 -1\n"
-                                "2011 6 21 east 50.08 -1\n"
-                                "2011 2 30 14.42 50.08 -1\n"
-                                "2011 6 21 14.42 50.08 -1 7");
-    EXPECT_EQ(R.Code, 1);
-    EXPECT_EQ(R.Err,
-              "daylark-cli batch: line 2: expected 6 fields 'year month day longitude latitude "
-              "timezone', found 5\n"
-              "daylark-cli batch: line 4: the month \"13x\" is not a whole number from 0 to 255\n"
-              "daylark-cli batch: line 5: the day \"256\" is not a whole number from 0 to 255\n"
-              "daylark-cli batch: line 6: the year \"99999999999\" is not a whole number from "
-              "-2147483648 to 2147483647\n"
-              "daylark-cli batch: line 7: the longitude \"east\" is not a number\n"
-              "daylark-cli batch: line 9: expected 6 fields 'year month day longitude latitude "
-              "timezone', found 7\n");
-    std::vector<std::string> Out = Lines(R.Out);
-    ASSERT_EQ(Out.size(), 2u);
-    // 30 February is computed as the routine takes it: the same as 2 March.
-    EXPECT_EQ(Out[1], Lines(RunTool({"batch"}, "2011 3 2 14.42 50.08 -1\n").Out)[0]);
+TEST(Cli, BatchKeepsOneLinePerInputLineAndReportsMalformedOnes) {
+    const std::string Good = "2011 6 21 14.42 50.08 -1";
+    const std::string Huge(10000000, '7');
+    struct Case {
+        std::string Line;
+        std::string Message; // empty for a line that is computed
+    } Cases[] = {
+        {Good, ""},
+        {"2011 6 21 14.42 50.08",
+         "expected 6 fields 'year month day longitude latitude timezone', found 5"},
+        {"", ""},
+        {" \t\r", ""},
+        {"2011 13x 21 14.42 50.08 -1", "the month \"13x\" is not a whole number from 0 to 255"},
+        {"2011 6 256 14.42 50.08 -1", "the day \"256\" is not a whole number from 0 to 255"},
+        {"99999999999 6 21 14.42 50.08 -1",
+         "the year \"99999999999\" is not a whole number from -2147483648 to 2147483647"},
+        {"2011 6 21 east 50.08 -1", "the longitude \"east\" is not a number"},
+        // Values the routine would turn into a day kind of its own.
+        {"2011 6 21 nan 50.08 -1", "the longitude \"nan\" is not a number"},
+        {"2011 6 21 14.42 -NAN -1", "the latitude \"-NAN\" is not a number"},
+        {"2011 6 21 14.42 50.08 inf", "the time zone \"inf\" is not finite"},
+        {"2011 6 21 14.42 50.08 1e5000", "the time zone \"1e5000\" is not finite"},
+        {"2011 6 21 -infinity 50.08 -1", "the longitude \"-infinity\" is beyond the 64-bit range"},
+        {"2011 6 21 1e400 50.08 -1", "the longitude \"1e400\" is beyond the 64-bit range"},
+        {"2011 6 21 14.42 50.08 -1 7",
+         "expected 6 fields 'year month day longitude latitude timezone', found 7"},
+        // A message quotes no more than the start of a field.
+        {"2011 6 21 14.42 x" + std::string(100, 'y') + " -1",
+         "the latitude \"x" + std::string(59, 'y') + "...\" is not a number"},
+        {"2011 6 21 14.42 50.08 " + Huge, "the line is longer than 4096 characters"},
+        {"2011 2 30 14.42 50.08 -1", ""},
+    };
+    std::string Input;
+    for (const Case& C : Cases)
+        Input += C.Line + "\n";
+    Input.pop_back(); // the last line needs no line end
+    for (const std::vector<const char*>& Args :
+         {std::vector<const char*>{"batch"}, std::vector<const char*>{"batch", "--text"}}) {
+        const std::string Mode = Args.back();
+        TRun R = RunTool(Args, Input);
+        EXPECT_EQ(R.Code, 1);
+        const std::vector<std::string> Out = Lines(R.Out), Err = Lines(R.Err);
+        ASSERT_EQ(Out.size(), std::size(Cases)) << Mode;
+        std::size_t Reported = 0;
+        for (std::size_t I = 0; I < Out.size(); ++I) {
+            const Case& C = Cases[I];
+            if (!C.Message.empty()) {
+                EXPECT_EQ(Out[I], "malformed") << Mode << " line " << I + 1;
+                ASSERT_LT(Reported, Err.size());
+                EXPECT_EQ(Err[Reported++],
+                          "daylark-cli batch: line " + std::to_string(I + 1) + ": " + C.Message);
+            } else if (C.Line.find_first_not_of(" \t\r") == std::string::npos) {
+                EXPECT_EQ(Out[I], "") << Mode << " line " << I + 1;
+            }
+        }
+        EXPECT_EQ(Reported, Err.size()) << R.Err;
+        EXPECT_EQ(Out[0], Lines(RunTool(Args, Good).Out)[0]);
+        // 30 February is computed as the routine takes it: the same as 2 March.
+        EXPECT_EQ(Out.back(), Lines(RunTool(Args, "2011 3 2 14.42 50.08 -1\n").Out)[0]);
+    }
+}
+
+TEST(Cli, EvalMessagesStayShort) {
+    // Thousands of stray signs give one complaint each; what reaches the terminal is bounded.
+    for (const std::string& Text :
+         {std::string(130000, '-'), std::string(130000, '('), "abc" + std::string(1000000, 'd')}) {
+        TRun R = RunTool({"eval", Text.c_str()});
+        EXPECT_EQ(R.Code, 1);
+        EXPECT_EQ(R.Out, "");
+        EXPECT_LT(R.Err.size(), 4000u);
+        EXPECT_EQ(
+            R.Err.rfind("daylark-cli eval: \"" + Text.substr(0, 60) + "...\": [Error] (1, ", 0), 0u)
+            << R.Err.substr(0, 200);
+    }
+    TRun Many = RunTool({"eval", std::string(130000, '-').c_str()});
+    EXPECT_NE(Many.Err.find(": and "), std::string::npos);
 }
 
 } // namespace

@@ -33,10 +33,12 @@ class PictureCommand : public ::testing::Test {
         return {std::istreambuf_iterator<char>(In), {}};
     }
 
-    TToolRun Run(const std::string& Args) const {
+    // Limit is a shell command run before the tool, such as a ulimit.
+    TToolRun Run(const std::string& Args, const std::string& Limit = "true") const {
         const std::string ErrFile = Path("stderr.txt");
-        const int Status =
-            std::system((std::string(DAYLARK_CLI) + " picture " + Args + " 2>" + ErrFile).c_str());
+        const int Status = std::system(
+            (Limit + "; " + std::string(DAYLARK_CLI) + " picture " + Args + " 2>" + ErrFile)
+                .c_str());
         return {WEXITSTATUS(Status), Read("stderr.txt")};
     }
 
@@ -83,6 +85,19 @@ TEST_F(PictureCommand, ReportsWithTheProgramsMessages) {
     EXPECT_NE(R.Err.find("Error: Picture format not supported.\n'" + Path("o.webp") + "'"),
               std::string::npos)
         << R.Err;
+}
+
+TEST_F(PictureCommand, APictureThatCannotBeMadeIsAFailure) {
+    std::ofstream(Dir / "in.ppm", std::ios::binary) << "P3 1 1 255 1 2 3";
+    // 16000 x 16000 pixels are within the limit of a picture but need 1 GiB, more than the
+    // address space the tool is given here.
+    const TToolRun R =
+        Run(Path("in.ppm") + " " + Path("out.bmp") + " --size 16000x16000", "ulimit -v 800000");
+    EXPECT_EQ(R.Code, 1) << R.Err;
+    EXPECT_NE(R.Err.find("daylark-cli picture: cannot make the picture of 16000x16000 pixels\n"),
+              std::string::npos)
+        << R.Err;
+    EXPECT_FALSE(fs::exists(Dir / "out.bmp"));
 }
 
 } // namespace

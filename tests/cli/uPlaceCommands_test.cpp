@@ -3,8 +3,8 @@
 #include "cli/uCommands.h"
 
 #include "TestFolders.h"
-#include "services/uMsg.h"
 #include "numbers/uOutputFormat.h"
+#include "services/uMsg.h"
 
 #include <gtest/gtest.h>
 
