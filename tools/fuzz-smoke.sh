@@ -2,7 +2,8 @@
 # Builds the libFuzzer targets with clang into build-fuzz/ and runs the expression fuzzer for
 # about 30 seconds (FUZZ_SECONDS) from the seed corpus, then each file reader's fuzzer (CSV,
 # binary place file, configuration, BMP, PPM, TGA and pictures by extension) for about 10
-# seconds (FUZZ_FILE_SECONDS) from its own.
+# seconds (FUZZ_FILE_SECONDS) from its own, and the command-line tool's options and batch
+# fuzzers for as long.
 # Exits non-zero when a fuzzer finds a crash, a leak, a hang or undefined behaviour; the input
 # is left in the reported directory.
 set -euo pipefail
@@ -13,7 +14,7 @@ file_seconds="${FUZZ_FILE_SECONDS:-10}"
 CXX=clang++ cmake -S . -B build-fuzz -DDAYLARK_FUZZ=ON -DDAYLARK_BUILD_TESTS=OFF \
   -DDAYLARK_BUILD_BENCH=OFF >/dev/null
 cmake --build build-fuzz -j "$(nproc)" --target fuzz_expr fuzz_csv fuzz_dlp fuzz_dlp_csv fuzz_ini \
-  fuzz_bmp fuzz_ppm fuzz_tga fuzz_picture
+  fuzz_bmp fuzz_ppm fuzz_tga fuzz_picture fuzz_cli_options fuzz_batch
 
 # New inputs go to a scratch corpus, so that the seeds in the repository stay as they are.
 run() {
@@ -40,3 +41,5 @@ run fuzz_bmp bmp "$file_seconds"
 run fuzz_ppm ppm "$file_seconds"
 run fuzz_tga tga "$file_seconds"
 run fuzz_picture picture "$file_seconds"
+run fuzz_cli_options cli_options "$file_seconds"
+run fuzz_batch batch "$file_seconds"
