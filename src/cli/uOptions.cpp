@@ -18,56 +18,29 @@ constexpr std::size_t MaxMessagesShown = 10;
 constexpr std::size_t MaxMessageChars = 200;
 constexpr std::size_t MaxQuotedChars = 60;
 
-// The length of the well-formed UTF-8 sequence at the start of Text, 0 when there is none.
-std::size_t Utf8SequenceLength(std::string_view Text) {
-    const auto Lead = static_cast<unsigned char>(Text[0]);
-    if (Lead < 0x80) return 1;
-    std::size_t Count;
-    unsigned char Low = 0x80, High = 0xBF;
-    if (Lead >= 0xC2 && Lead <= 0xDF) {
-        Count = 1;
-    } else if (Lead >= 0xE0 && Lead <= 0xEF) {
-        Count = 2;
-        if (Lead == 0xE0) Low = 0xA0;
-        if (Lead == 0xED) High = 0x9F; // no encoded surrogates
-    } else if (Lead >= 0xF0 && Lead <= 0xF4) {
-        Count = 3;
-        if (Lead == 0xF0) Low = 0x90;
-        if (Lead == 0xF4) High = 0x8F; // nothing beyond U+10FFFF
-    } else {
-        return 0;
-    }
-    if (Text.size() <= Count) return 0;
-    for (std::size_t I = 1; I <= Count; ++I) {
-        const auto Next = static_cast<unsigned char>(Text[I]);
-        if (Next < Low || Next > High) return 0;
-        Low = 0x80;
-        High = 0xBF;
-    }
-    return Count + 1;
-}
-
-// Text with bytes that are not UTF-8 and control characters as \xHH, cut after MaxChars
-// characters (an escape counts as one) with "..." in place of the rest.
+// Text with control characters as \xHH and bytes that are not UTF-8 as the replacement
+// character (as the program decodes them), cut after MaxChars characters (an escape counts
+// as one) with "..." in place of the rest.
 std::string Printable(std::string_view Text, std::size_t MaxChars) {
-    std::string Result;
+    // Four bytes per character at most, so the start of a long text is enough; a sequence cut
+    // at its end lies beyond the characters shown.
+    const std::u16string Decoded = UTF8ToText(Text.substr(0, 4 * (MaxChars + 1)));
+    std::u16string Shown;
     std::size_t Chars = 0;
-    while (!Text.empty()) {
-        if (Chars == MaxChars) return Result + "...";
-        std::size_t Length = Utf8SequenceLength(Text);
-        const auto Byte = static_cast<unsigned char>(Text[0]);
-        if (Length == 0 || Byte < 0x20 || Byte == 0x7F) {
+    for (std::size_t I = 0; I < Decoded.size(); ++I, ++Chars) {
+        if (Chars == MaxChars) return TextToUTF8(Shown) + "...";
+        const char16_t C = Decoded[I];
+        if (C < 0x20 || (C >= 0x7F && C <= 0x9F)) { // C0, DEL and C1 steer a terminal
             char Escape[8];
-            std::snprintf(Escape, sizeof Escape, "\\x%02X", unsigned(Byte));
-            Result += Escape;
-            Length = 1;
+            std::snprintf(Escape, sizeof Escape, "\\x%02X", unsigned(C));
+            Shown.append(Escape, Escape + 4);
         } else {
-            Result.append(Text.substr(0, Length));
+            Shown += C;
+            // A character beyond 16 bits is one character in two halves.
+            if (C >= 0xD800 && C <= 0xDBFF && I + 1 < Decoded.size()) Shown += Decoded[++I];
         }
-        Text.remove_prefix(Length);
-        ++Chars;
     }
-    return Result;
+    return TextToUTF8(Shown);
 }
 
 template <class T> bool ReadWhole(std::string_view Text, T& Value) {

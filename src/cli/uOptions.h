@@ -8,9 +8,10 @@
 #include <string>
 #include <string_view>
 
-// Text a user gave, in double quotes, fit to be echoed in a one-line message: bytes that are
-// not UTF-8 and control characters are shown as \xHH, and a text longer than 60 characters is
-// cut there and ends in "..." (a 10 MB field is not echoed back in full).
+// Text a user gave, in double quotes, fit to be echoed in a one-line message: control
+// characters are shown as \xHH, bytes that are not UTF-8 as the replacement character, and a
+// text longer than 60 characters is cut there and ends in "..." (a 10 MB field is not echoed
+// back in full).
 std::string Quoted(std::string_view Text);
 
 // The arguments of one command, read from the first to the last. Options take the form

@@ -114,7 +114,8 @@ TEST(Cli, BadCommandLinesAreExplained) {
         {{"sun", "--lon", "", "--lat", "50"}, "daylark-cli sun: --lon needs a number, not \"\"\n"},
         {{"sun", "--lon=  ", "--lat", "50"}, "daylark-cli sun: --lon needs a number, not \"  \"\n"},
         {{"sun", "--lon", "14", "--lat", "5\xFF"},
-         "daylark-cli sun: --lat needs a number, not \"5\\xFF\": [Error] (1, 2..3): Line too "
+         "daylark-cli sun: --lat needs a number, not \"5\xEF\xBF\xBD\": [Error] (1, 2..3): Line "
+         "too "
          "long, unused chars\n"},
         {{"sun", "--lon", "14", "--lat", "50", "--tz", "-1\x01"},
          "daylark-cli sun: --tz needs a number, not \"-1\\x01\": "},
