@@ -20,7 +20,8 @@ const char* const PictureHelp =
     "tiff, ico. Written: bmp (32-bit), jpg, jpeg, jfif, gif, png, ppm, tga (32-bit).\n"
     "\n"
     "  --quality Q   JPEG quality 1..100 (default 90)\n"
-    "  --size WxH    scale the picture to W x H pixels (1..65535 each) by area averaging\n"
+    "  --size WxH    scale the picture to W x H pixels (1..65535 each, at most as many pixels\n"
+    "                in all as a picture the program loads) by area averaging\n"
     "\n"
     "Problems are reported with the program's messages on standard error; the exit code is\n"
     "then 1.\n";
@@ -58,7 +59,7 @@ std::optional<int> ReadInt(std::string_view Text, int Min, int Max) {
 
 // The new size W x H of --size, refused before any pixel is allocated when it is beyond the
 // largest picture the program loads.
-bool ReadPictureSize(TOptions& Options, std::string_view Text, int& Width, int& Height) {
+void ReadPictureSize(TOptions& Options, std::string_view Text, int& Width, int& Height) {
     const std::size_t X = Text.find('x');
     const std::optional<int> W =
         X == std::string_view::npos ? std::nullopt : ReadInt(Text.substr(0, X), 1, 65535);
@@ -66,18 +67,17 @@ bool ReadPictureSize(TOptions& Options, std::string_view Text, int& Width, int& 
         X == std::string_view::npos ? std::nullopt : ReadInt(Text.substr(X + 1), 1, 65535);
     if (!W || !H) {
         Options.Fail("--size needs WxH, each 1..65535, not " + Quoted(Text));
-        return false;
+        return;
     }
     try {
         CheckPictureSize(*W, *H);
     } catch (const EInvalidGraphic& E) {
         Options.Fail("--size " + Quoted(Text) + ": " + E.what() + " At most " +
                      std::to_string(MaxPicturePixels) + " pixels are allowed.");
-        return false;
+        return;
     }
     Width = *W;
     Height = *H;
-    return true;
 }
 
 } // namespace
