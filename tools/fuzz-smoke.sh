@@ -1,9 +1,7 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets with clang into build-fuzz/ and runs the expression fuzzer for
-# about 30 seconds (FUZZ_SECONDS) from the seed corpus, then each file reader's fuzzer (CSV,
-# binary place file, configuration, BMP, PPM, TGA and pictures by extension) for about 10
-# seconds (FUZZ_FILE_SECONDS) from its own, and the command-line tool's options and batch
-# fuzzers for as long.
+# Builds the libFuzzer targets with clang into build-fuzz/ and runs each briefly from its seed
+# corpus: the expression fuzzer for about 30 seconds (FUZZ_SECONDS), every other one for about
+# 10 seconds (FUZZ_FILE_SECONDS).
 # Exits non-zero when a fuzzer finds a crash, a leak, a hang or undefined behaviour; the input
 # is left in the reported directory.
 set -euo pipefail
@@ -11,10 +9,25 @@ cd "$(dirname "$0")/.."
 seconds="${FUZZ_SECONDS:-30}"
 file_seconds="${FUZZ_FILE_SECONDS:-10}"
 
+# Each fuzzer with the folder of its seed corpus in tests/fuzz/corpus, one a line.
+fuzzers=(
+  fuzz_expr:expr
+  fuzz_csv:csv
+  fuzz_dlp:dlp
+  fuzz_dlp_csv:dlp
+  fuzz_ini:ini
+  fuzz_instance:instance
+  fuzz_bmp:bmp
+  fuzz_ppm:ppm
+  fuzz_tga:tga
+  fuzz_picture:picture
+  fuzz_cli_options:cli_options
+  fuzz_batch:batch
+)
+
 CXX=clang++ cmake -S . -B build-fuzz -DDAYLARK_FUZZ=ON -DDAYLARK_BUILD_TESTS=OFF \
   -DDAYLARK_BUILD_BENCH=OFF >/dev/null
-cmake --build build-fuzz -j "$(nproc)" --target fuzz_expr fuzz_csv fuzz_dlp fuzz_dlp_csv fuzz_ini \
-  fuzz_bmp fuzz_ppm fuzz_tga fuzz_picture fuzz_cli_options fuzz_batch
+cmake --build build-fuzz -j "$(nproc)" --target "${fuzzers[@]%%:*}"
 
 # New inputs go to a scratch corpus, so that the seeds in the repository stay as they are.
 run() {
@@ -32,14 +45,9 @@ run() {
   rm -rf "$work"
 }
 
-run fuzz_expr expr "$seconds"
-run fuzz_csv csv "$file_seconds"
-run fuzz_dlp dlp "$file_seconds"
-run fuzz_dlp_csv dlp "$file_seconds"
-run fuzz_ini ini "$file_seconds"
-run fuzz_bmp bmp "$file_seconds"
-run fuzz_ppm ppm "$file_seconds"
-run fuzz_tga tga "$file_seconds"
-run fuzz_picture picture "$file_seconds"
-run fuzz_cli_options cli_options "$file_seconds"
-run fuzz_batch batch "$file_seconds"
+for entry in "${fuzzers[@]}"; do
+  target="${entry%%:*}"
+  time="$file_seconds"
+  [ "$target" = fuzz_expr ] && time="$seconds"
+  run "$target" "${entry#*:}" "$time"
+done

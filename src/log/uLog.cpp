@@ -118,6 +118,8 @@ void StartLog() {
     if (CreateDirLogged(LogDir, PrivateFolderMode)) MakeFolderPrivate(LogDir);
     Log = std::make_unique<TLog>(MainLogFile, mlInformation, true);
     SetMainLog(Log.get());
+    for (const TUnloggedLine& Line : TakeUnloggedLines())
+        Log->Add(Line.DateTime, Line.Text, Line.Level);
     static bool Registered = false;
     if (!Registered) {
         Registered = true;

@@ -30,8 +30,15 @@ bool IsBlankOrControl(char16_t C) {
     return C <= u' ' || C == u'\x7F';
 }
 
+// Lines kept for a log yet to start; a program that never starts one keeps no more.
+constexpr std::size_t MaxUnloggedLines = 100;
+std::vector<TUnloggedLine> UnloggedLines;
+
 void Log(const std::u16string& Text, TMessageLevel Level) {
-    if (LogSink) LogSink(Text, Level);
+    if (LogSink)
+        LogSink(Text, Level);
+    else if (UnloggedLines.size() < MaxUnloggedLines)
+        UnloggedLines.push_back({Now(), Text, Level});
 }
 
 // The message list and the answer-for-all mode live until the program ends. The list is
@@ -87,6 +94,10 @@ std::u16string DlgBtnCaption(TDlgBtn Button) {
 
 void SetMessagePresenter(TMessagePresenter* NewPresenter) {
     Presenter = NewPresenter;
+}
+
+std::vector<TUnloggedLine> TakeUnloggedLines() {
+    return std::exchange(UnloggedLines, {});
 }
 
 TMessagePresenter* GetMessagePresenter() {

@@ -82,9 +82,21 @@ class TMessagePresenter {
 // Where log lines of messages go until the log exists; nothing by default.
 using TMessageLogSink = void (*)(const std::u16string& Text, TMessageLevel Level);
 
+// The log line of a message raised while no log took it.
+struct TUnloggedLine {
+    TDateTime DateTime = 0;
+    std::u16string Text;
+    TMessageLevel Level = mlNone;
+};
+
 void SetMessagePresenter(TMessagePresenter* Presenter);
 TMessagePresenter* GetMessagePresenter();
 void SetMessageLogSink(TMessageLogSink Sink);
+
+// The log lines of messages raised while there was no sink, oldest first (the first 100);
+// taking them empties the list. The log writes them when it starts, so that what went wrong
+// before it (a refused folder at start) is on record too.
+std::vector<TUnloggedLine> TakeUnloggedLines();
 
 // Every message raised so far, oldest first; the list lives until the program ends.
 const std::vector<TIgnore>& MessageList();

@@ -2,13 +2,13 @@
 
 #include "files/uConfigFile.h"
 #include "files/uFiles.h"
-#include "log/uLog.h"
-#include "services/uMsg.h"
 #include "files/uMultiIns.h"
 #include "files/uParams.h"
 #include "files/uProjectInfo.h"
-#include "services/uStatistics.h"
 #include "files/uWatch.h"
+#include "log/uLog.h"
+#include "services/uMsg.h"
+#include "services/uStatistics.h"
 
 #include <QAbstractButton>
 #include <QActionGroup>
@@ -167,11 +167,14 @@ std::vector<std::u16string> CommandLineItems(int Argc, char** Argv) {
 }
 
 bool CommonStart(int Mode, const std::vector<std::u16string>& CommandLine) {
+    // The folders are checked first of all; a refused one is shown to the user, and logged
+    // once the log exists.
+    SetMessagePresenter(&Presenter);
     InitFolders();
     InitDisplaySettings();
-    SetMessagePresenter(&Presenter);
     if (Mode != 1) {
-        // A later start hands its command line to this one, which reads it as its own.
+        // A later start hands its command line to this one, which reads it as its own once
+        // the main window exists.
         if (!InitInstance(CommandLine,
                           [](const std::u16string& Dir, const std::vector<std::u16string>& Items) {
                               ReadCommandLine(Items, Dir);
@@ -219,6 +222,8 @@ void CommonAfterCreate(QWidget* MainForm, const std::vector<std::u16string>& Com
         if (QWidget* Main = TheMainForm) QTimer::singleShot(0, Main, [Main] { Main->close(); });
     });
     ReadCommandLine(CommandLine, WorkDir);
+    // Command lines handed over meanwhile find the parameters registered and the window.
+    InstanceReady();
     AddFileEntries(MainForm);
     AddOptionsEntries(MainForm);
     AddHelpEntries(MainForm);

@@ -5,19 +5,37 @@
 //   FilesProbe instance ITEM... the guard; a later start exits with 1, the first prints
 //                               "ready", then "received WORKDIR|ITEM|..." for one
 //                               forwarded command line, and exits
+//   FilesProbe instance-late ITEM...  the same, but the first prints "listening" and becomes
+//                               ready only on SIGUSR1, as the program does once its window
+//                               exists
+// Messages are printed as "message LEVEL: TEXT".
 
 #include "files/uConfigFile.h"
 #include "files/uFiles.h"
-#include "log/uLog.h"
 #include "files/uMultiIns.h"
+#include "log/uLog.h"
+#include "services/uMsg.h"
 #include "services/uStatistics.h"
 
+#include <csignal>
 #include <cstdio>
 #include <poll.h>
 #include <string>
 #include <vector>
 
 namespace {
+
+class TPrintingPresenter : public TMessagePresenter {
+  public:
+    int Present(const TMessage& Message) override {
+        std::printf("message %s: %s\n", SystemName(MessageLevelName(Message.MsgType)).c_str(),
+                    SystemName(ReplaceParams(Message.Text, Message.Param)).c_str());
+        std::fflush(stdout);
+        return -1;
+    }
+};
+
+volatile std::sig_atomic_t MayGetReady = 0;
 
 void Print(const char* Key, const std::u16string& Value) {
     std::printf("%s=%s\n", Key, SystemName(Value).c_str());
@@ -49,7 +67,10 @@ int Start() {
     return 0;
 }
 
-int Instance(const std::vector<std::u16string>& Items) {
+int Instance(const std::vector<std::u16string>& Items, bool Late) {
+    TPrintingPresenter Presenter;
+    TScopedPresenter Scope(Presenter);
+    std::signal(SIGUSR1, [](int) { MayGetReady = 1; });
     InitFolders();
     bool Received = false;
     const bool First = InitInstance(
@@ -61,9 +82,15 @@ int Instance(const std::vector<std::u16string>& Items) {
             Received = true;
         });
     if (!First) return 1;
-    std::printf("ready\n");
+    std::printf(Late ? "listening\n" : "ready\n");
     std::fflush(stdout);
+    bool Ready = false;
     for (int Wait = 0; Wait < 200 && !Received; ++Wait) {
+        if (!Ready && (!Late || MayGetReady)) {
+            Ready = true;
+            if (Late) std::printf("ready\n");
+            InstanceReady();
+        }
         pollfd Poll{InstanceHandle(), POLLIN, 0};
         if (::poll(&Poll, 1, 100) > 0) ReceiveCommandLines();
     }
@@ -79,6 +106,7 @@ int main(int argc, char** argv) {
     for (int i = 0; i < argc; ++i)
         Items.push_back(ProgramName(argv[i]));
     if (argc >= 2 && Items[1] == u"start") return Start();
-    if (argc >= 2 && Items[1] == u"instance") return Instance(Items);
+    if (argc >= 2 && Items[1] == u"instance") return Instance(Items, false);
+    if (argc >= 2 && Items[1] == u"instance-late") return Instance(Items, true);
     return 3;
 }

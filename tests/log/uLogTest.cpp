@@ -1,8 +1,8 @@
 #include "log/uLog.h"
 
 #include "TestFolders.h"
-#include "services/uMsg.h"
 #include "files/uParams.h"
+#include "services/uMsg.h"
 
 #include <gtest/gtest.h>
 
@@ -118,6 +118,8 @@ TEST(MainLog, MessagesAndFileLinesFollowTheLoggingLevel) {
     TTestFolders Folders;
     TRecordingPresenter Presenter;
     TScopedPresenter Scope(Presenter);
+    // Messages of earlier tests, raised without a log, are not this log's business.
+    TakeUnloggedLines();
     StartLog();
     ASSERT_NE(MainLog(), nullptr);
     const std::u16string Probe = Folders.Name("probe.txt");
@@ -145,6 +147,28 @@ TEST(MainLog, MessagesAndFileLinesFollowTheLoggingLevel) {
     // The log's own writes never show up as file lines in it.
     EXPECT_EQ(Count(Log, "Daylark.log"), 0u);
     EXPECT_TRUE(Log.ends_with("\tI\tFinished\r\n"));
+}
+
+// The folders are checked before the log can start; what went wrong there is written when it
+// does, after its start line, and only once.
+TEST(MainLog, MessagesFromBeforeTheLogAreWrittenWhenItStarts) {
+    TTestFolders Folders;
+    TRecordingPresenter Presenter;
+    TScopedPresenter Scope(Presenter);
+    TakeUnloggedLines();
+    ErrorMsg(u"Temporary folder %1 is not a folder of this user; it is not used.", {u"/run/x"});
+    Warning(u"early warning");
+    StartLog();
+    FreeLog();
+    StartLog();
+    FreeLog();
+    const std::string Log = ReadBytes(TextToUTF8(MainLogFile));
+    const std::size_t Refused =
+        Log.find("\tE\tTemporary folder '/run/x' is not a folder of this user; it is not used.\r\n");
+    ASSERT_NE(Refused, std::string::npos) << Log;
+    EXPECT_LT(Log.find("\tI\tStarted Version "), Refused);
+    EXPECT_EQ(Count(Log, "\tW\tearly warning\r\n"), 1u);
+    EXPECT_EQ(Count(Log, "Temporary folder '/run/x'"), 1u);
 }
 
 } // namespace
