@@ -2,12 +2,12 @@
 
 #include "files/uConfigFile.h"
 #include "files/uFiles.h"
-#include "services/uMsg.h"
-#include "numbers/uOutputFormat.h"
 #include "files/uParams.h"
 #include "files/uProjectInfo.h"
-#include "services/uStatistics.h"
 #include "files/uWatch.h"
+#include "numbers/uOutputFormat.h"
+#include "services/uMsg.h"
+#include "services/uStatistics.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -307,28 +307,23 @@ void TOpenedFiles::RWOpenedFiles(bool Save) {
     static constexpr std::u16string_view Section = u"Opened Files";
     if (Save) {
         Reopen->RWReopenNames(u"Reopen", true);
-        std::int64_t Written = 0, WrittenIndex = -1;
+        TFileNames Written;
+        std::int64_t WrittenIndex = -1;
         for (int I = 0; I < Count(); ++I) {
             const TOpenedFileItem& Item = *Items[std::size_t(I)];
             if (Item.New != 0) continue;
-            if (I == FIndex) WrittenIndex = Written;
-            MainIni->WriteString(Section, NumToText(Written++, ofIO), ShortDir(Item.FileName));
+            if (I == FIndex) WrittenIndex = std::int64_t(Written.size());
+            Written.push_back(ShortDir(Item.FileName));
         }
-        for (std::int64_t I = Written; MainIni->ValueExists(Section, NumToText(I, ofIO)); ++I)
-            MainIni->DeleteValue(Section, NumToText(I, ofIO));
+        MainIni->WriteList(Section, u"Count", u"", Written);
         MainIni->WriteNum(Section, u"Index", WrittenIndex);
-        MainIni->WriteNum(Section, u"Count", Written);
         return;
     }
     Reopen->RWReopenNames(u"Reopen", false);
     Reopen->DrawReopenCaption();
     if (FSkipStartup) return;
-    const std::int32_t Stored = MainIni->ReadNum(Section, u"Count", std::int32_t(0));
-    for (std::int32_t I = 0; I < Stored; ++I) {
-        const std::u16string Name =
-            MainIni->ReadString(Section, NumToText(std::int64_t(I), ofIO), u"");
+    for (const TFileName& Name : MainIni->ReadList(Section, u"Count", u"", 0))
         if (!Name.empty()) OpenedFileLoadFromFile(ExpandDir(Name), false);
-    }
     SetIndex(MainIni->ReadNum(Section, u"Index", std::int32_t(-1)));
 }
 

@@ -1,9 +1,9 @@
 #include "documents/uReopen.h"
 
-#include "text/uCharset.h"
 #include "files/uConfigFile.h"
 #include "files/uFiles.h"
 #include "numbers/uOutputFormat.h"
+#include "text/uCharset.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -231,25 +231,17 @@ void TReopen::SyncMenuItems() {
 void TReopen::RWReopenNames(std::u16string_view Section, bool Save) {
     if (!MainIni) return;
     if (Save) {
-        MainIni->WriteNum(Section, u"Count", std::int64_t(FReopenItems.size()));
+        TFileNames Names;
+        for (const TReopenItem& Item : FReopenItems)
+            Names.push_back(ShortDir(Item.FileName));
+        MainIni->WriteList(Section, u"Count", u"", Names);
         MainIni->WriteNum(Section, u"Limit", std::int64_t(FReopenLimit));
-        for (std::size_t I = 0; I < FReopenItems.size(); ++I) {
-            TFileName Name = ShortDir(FReopenItems[I].FileName);
-            MainIni->RWFileName(Section, NumToText(std::int64_t(I), ofIO), Name, true);
-        }
-        for (std::size_t I = FReopenItems.size();
-             MainIni->ValueExists(Section, NumToText(std::int64_t(I), ofIO)); ++I)
-            MainIni->DeleteValue(Section, NumToText(std::int64_t(I), ofIO));
         return;
     }
     Clear();
-    const int Count =
-        std::clamp(MainIni->ReadNum(Section, u"Count", std::int32_t(0)), 0, MaxReopenCount);
     FReopenLimit = std::clamp(MainIni->ReadNum(Section, u"Limit", std::int32_t(DefaultReopenLimit)),
                               0, MaxReopenCount);
-    for (int I = 0; I < Count; ++I) {
-        TFileName Name;
-        MainIni->RWFileName(Section, NumToText(std::int64_t(I), ofIO), Name, false);
+    for (const TFileName& Name : MainIni->ReadList(Section, u"Count", u"", 0, MaxReopenCount)) {
         if (Name.empty()) continue;
         TReopenItem Item;
         Item.FileName = ExpandDir(Name);

@@ -65,8 +65,10 @@ TArrayOfString TCSVFile::ReadLine() {
     std::u16string Line;
     for (;;) {
         if (!FFile.Readln(Line)) return TArrayOfString(std::size_t(FColumnCount));
+        ++FLinesRead;
         if (!Line.empty() && (AcceptRemark || Line.front() != u'#')) break;
     }
+    FFileLine = FLinesRead - 1;
     TArrayOfString Fields = SplitCSVLine(Line, FColumnCount);
     ++FLineIndex;
     return Fields;

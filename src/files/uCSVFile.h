@@ -40,6 +40,9 @@ class TCSVFile {
 
     // Records returned so far.
     std::int32_t LineIndex() const { return FLineIndex; }
+    // The line of the file the last record came from, counted from 0 (skipped empty and
+    // remark lines included), so that a complaint about a record can name its line.
+    std::int64_t FileLine() const { return FFileLine; }
 
     // Return "#" lines as records instead of skipping them.
     bool AcceptRemark = false;
@@ -48,6 +51,8 @@ class TCSVFile {
     TFile FFile;
     std::int32_t FColumnCount;
     std::int32_t FLineIndex = 0;
+    std::int64_t FFileLine = -1;
+    std::int64_t FLinesRead = 0;
 };
 
 // The fields of one line by the rules above, as ReadLine splits it.

@@ -1,15 +1,16 @@
 #include "files/uConfigFile.h"
 
 #include "files/uEscape.h"
-#include "numbers/uInputFormat.h"
 #include "files/uProjectInfo.h"
+#include "files/uWatch.h"
+#include "numbers/uInputFormat.h"
 #include "services/uStatistics.h"
 #include "text/uStrings.h"
-#include "files/uWatch.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <iterator>
 
 namespace {
 
@@ -25,6 +26,42 @@ std::u16string RoutineNumber(const void* Owner) {
 // The limits of the extended type, which real settings may reach.
 constexpr long double MinExtended = -1.1e4932L;
 constexpr long double MaxExtended = 1.1e4932L;
+
+// What the log quotes of a value or a complaint: a damaged file may hold a value of any
+// length, and the log line must stay readable.
+constexpr std::size_t MaxQuoted = 200;
+
+std::u16string Quoted(std::u16string_view Text) {
+    if (Text.size() <= MaxQuoted) return std::u16string(Text);
+    return std::u16string(Text.substr(0, MaxQuoted)) + u"...";
+}
+
+// Collects the complaint a date reader would otherwise show the user, for the one log line
+// of its key.
+class TComplaint : public TLogger {
+  public:
+    TComplaint() : TLogger(mlDebug) {}
+    void Add(const std::u16string& Line, TMessageLevel) override { Text = Line; }
+    void Add(TDateTime, const std::u16string& Line, TMessageLevel Level) override {
+        Add(Line, Level);
+    }
+    std::u16string Text;
+};
+
+// The decimal key of a numbered list entry: KeyPrefix and the index without leading zeros, as
+// written; -1 for any other key name.
+std::int64_t EntryIndex(std::u16string_view Name, std::u16string_view KeyPrefix) {
+    if (!Name.starts_with(KeyPrefix)) return -1;
+    const std::u16string_view Digits = Name.substr(KeyPrefix.size());
+    // Ten digits reach beyond the 32-bit counts the lists have.
+    if (Digits.empty() || Digits.size() > 10 || (Digits.size() > 1 && Digits[0] == u'0')) return -1;
+    std::int64_t Index = 0;
+    for (const char16_t C : Digits) {
+        if (C < u'0' || C > u'9') return -1;
+        Index = Index * 10 + (C - u'0');
+    }
+    return Index;
+}
 
 } // namespace
 
@@ -323,11 +360,35 @@ std::int64_t TConfigFile::ReadNum(std::u16string_view Section, std::u16string_vi
     return Key ? IniTextToInt64(Key->Value, Default) : Default;
 }
 
+void TConfigFile::LogBadValue(std::u16string_view Section, const TStringPair& Key,
+                              std::u16string_view Problem) {
+    MainLogAdd(FFileName + u" [" + std::u16string(Section) + u"] " + Key.Name + u"=" +
+                   Quoted(Key.Value) + u": " + Quoted(Problem) +
+                   u"; the setting keeps its current value",
+               mlWarning);
+}
+
+template <class T, class TConvert>
+T TConfigFile::ReadConverted(std::u16string_view Section, const TStringPair& Key, T Default,
+                             TConvert Convert) {
+    TComplaint Complaint;
+    try {
+        const T Value = Convert(Key.Value, &Complaint);
+        if (Complaint.Text.empty()) return Value;
+    } catch (const EConvertError& Error) {
+        Complaint.Text = Error.Text();
+    }
+    LogBadValue(Section, Key, Complaint.Text);
+    return Default;
+}
+
 long double TConfigFile::ReadNum(std::u16string_view Section, std::u16string_view Ident,
                                  long double Default) {
     const TStringPair* Key = Find(Section, Ident);
     if (!Key || Key->Value.empty()) return Default;
-    return TextToReal(Key->Value, ifIO, nullptr, MinExtended, Default, MaxExtended);
+    return ReadConverted(Section, *Key, Default, [Default](std::u16string_view Text, TLogger*) {
+        return TextToReal(Text, ifIO, nullptr, MinExtended, Default, MaxExtended);
+    });
 }
 
 void TConfigFile::WriteNum(std::u16string_view Section, std::u16string_view Ident,
@@ -344,7 +405,9 @@ TDateTime TConfigFile::ReadDate(std::u16string_view Section, std::u16string_view
                                 TDateTime Default) {
     const TStringPair* Key = Find(Section, Ident);
     if (!Key || Key->Value.empty()) return Default;
-    return TextToDate(Key->Value, ifIO, nullptr);
+    return ReadConverted(Section, *Key, Default, [](std::u16string_view Text, TLogger* Logger) {
+        return TextToDate(Text, ifIO, Logger);
+    });
 }
 
 void TConfigFile::WriteDate(std::u16string_view Section, std::u16string_view Ident,
@@ -369,7 +432,9 @@ TDateTime TConfigFile::ReadDateTime(std::u16string_view Section, std::u16string_
     const TStringPair* Key = Find(Section, Ident);
     if (!Key) return 0;
     if (Key->Value.empty()) return Default;
-    return TextToDateTime(Key->Value, ifIO);
+    return ReadConverted(Section, *Key, Default, [](std::u16string_view Text, TLogger* Logger) {
+        return TextToDateTime(Text, ifIO, Logger);
+    });
 }
 
 void TConfigFile::WriteDateTime(std::u16string_view Section, std::u16string_view Ident,
@@ -390,20 +455,55 @@ void TConfigFile::RWFileName(std::u16string_view Section, std::u16string_view Id
     RWString(Section, Ident, Value, Save);
 }
 
+std::vector<std::u16string> TConfigFile::ReadList(std::u16string_view Section,
+                                                  std::u16string_view CountKey,
+                                                  std::u16string_view KeyPrefix,
+                                                  std::int32_t DefaultCount, std::int32_t Limit) {
+    const PIniSection S = GetSection(Section);
+    const TStringPair* Stored = S ? Find(Section, CountKey) : nullptr;
+    std::int64_t Count = Stored ? ReadNum(Section, CountKey, DefaultCount) : DefaultCount;
+    // Each entry is a key of its own, so a stored count beyond the keys of the section can
+    // only name entries that are not there; holding it to them keeps a damaged count from
+    // costing more than the file itself.
+    const std::int64_t Keys = S ? S->KeyCount() : 0;
+    if (Stored && Count > Keys) {
+        LogBadValue(Section, *Stored, u"more entries than the section holds");
+        Count = Keys;
+    }
+    Count = std::clamp<std::int64_t>(Count, 0, std::max(Limit, 0));
+    std::vector<std::u16string> Values(static_cast<std::size_t>(Count));
+    if (!S) return Values;
+    // One pass over the keys, the first key of each number winning as lookups do, so that a
+    // long list costs no more than reading its section.
+    std::vector<bool> Found(Values.size());
+    for (const TStringPair& Key : S->Keys) {
+        const std::int64_t Index = EntryIndex(Key.Name, KeyPrefix);
+        if (Index < 0 || Index >= Count || Found[std::size_t(Index)]) continue;
+        Found[std::size_t(Index)] = true;
+        Values[std::size_t(Index)] = Key.Value;
+    }
+    return Values;
+}
+
+void TConfigFile::WriteList(std::u16string_view Section, std::u16string_view CountKey,
+                            std::u16string_view KeyPrefix,
+                            const std::vector<std::u16string>& Values) {
+    WriteNum(Section, CountKey, std::int64_t(Values.size()));
+    const auto EntryKey = [KeyPrefix](std::size_t I) {
+        return std::u16string(KeyPrefix) + Decimal(std::int64_t(I));
+    };
+    for (std::size_t I = 0; I < Values.size(); ++I)
+        WriteString(Section, EntryKey(I), Values[I]);
+    for (std::size_t I = Values.size(); ValueExists(Section, EntryKey(I)); ++I)
+        DeleteValue(Section, EntryKey(I));
+}
+
 void TConfigFile::RWFileNames(std::u16string_view Section, std::u16string_view, TFileNames& Values,
                               bool Save) {
-    if (Save) {
-        WriteNum(Section, u"Count", std::int64_t(Values.size()));
-        for (std::size_t I = 0; I < Values.size(); ++I)
-            WriteString(Section, Decimal(std::int64_t(I)), Values[I]);
-        for (std::size_t I = Values.size(); ValueExists(Section, Decimal(std::int64_t(I))); ++I)
-            DeleteValue(Section, Decimal(std::int64_t(I)));
-        return;
-    }
-    Values.clear();
-    const std::int32_t Count = ReadNum(Section, u"Count", std::int32_t(0));
-    for (std::int32_t I = 0; I < Count; ++I)
-        Values.push_back(ReadString(Section, Decimal(I), u""));
+    if (Save)
+        WriteList(Section, u"Count", u"", Values);
+    else
+        Values = ReadList(Section, u"Count", u"", 0);
 }
 
 void TConfigFile::RWMultilineString(std::u16string_view Section, std::u16string_view Ident,
@@ -584,17 +684,14 @@ long double TConfigFile::RWFGF(std::u16string_view Section, std::u16string_view 
 
 void TConfigFile::RWStrings(std::u16string_view Section, std::vector<std::u16string>& Val,
                             bool Save) {
-    if (!Save) {
-        const std::int32_t Count = ReadNum(Section, u"LineCount", std::int32_t(Val.size()));
-        for (std::int32_t I = 0; I < Count; ++I)
-            Val.push_back(ReadString(Section, u"Line" + Decimal(I), u""));
+    if (Save) {
+        WriteList(Section, u"LineCount", u"Line", Val);
         return;
     }
-    WriteNum(Section, u"LineCount", std::int64_t(Val.size()));
-    for (std::size_t I = 0; I < Val.size(); ++I)
-        WriteString(Section, u"Line" + Decimal(std::int64_t(I)), Val[I]);
-    for (std::size_t I = Val.size(); ValueExists(Section, u"Line" + Decimal(std::int64_t(I))); ++I)
-        DeleteValue(Section, u"Line" + Decimal(std::int64_t(I)));
+    std::vector<std::u16string> Read =
+        ReadList(Section, u"LineCount", u"Line", std::int32_t(Val.size()));
+    Val.insert(Val.end(), std::make_move_iterator(Read.begin()),
+               std::make_move_iterator(Read.end()));
 }
 
 std::u16string MenuItemKey(std::u16string_view Name) {

@@ -141,8 +141,10 @@ class TConfigFile : public TAutoSaveFile {
 
     // Typed values. Integers and Booleans follow the integer rule (IniTextToInt64) and never
     // fail. Reals are read by the value parser in the file form within the range of the
-    // extended type, so expressions and "MIN"/"MAX" are accepted; a text it rejects raises
-    // EConvertError. Dates, times and date-times use the file forms of the number formatting.
+    // extended type, so expressions and "MIN"/"MAX" are accepted. Dates, times and date-times
+    // use the file forms of the number formatting. A value the reader rejects (a real it
+    // cannot take, a date that does not exist) gives the default, and the key, its value and
+    // the complaint go to the log as one warning: a damaged file never stops the program.
     bool ReadBool(std::u16string_view Section, std::u16string_view Ident, bool Default);
     void WriteBool(std::u16string_view Section, std::u16string_view Ident, bool Value);
     std::int32_t ReadNum(std::u16string_view Section, std::u16string_view Ident,
@@ -169,8 +171,21 @@ class TConfigFile : public TAutoSaveFile {
                   bool Save);
     void RWFileName(std::u16string_view Section, std::u16string_view Ident, TFileName& Value,
                     bool Save);
-    // Keys "Count", "0", "1", ...; reading empties Values first. Writing a shorter list removes
-    // the names left from a longer one. Ident is not used.
+    // Lists stored as a count and numbered keys: CountKey, then KeyPrefix + "0", KeyPrefix +
+    // "1", ... Reading gives as many entries as the stored count (DefaultCount when it is
+    // absent), an absent entry empty. A stored count is held within 0..Limit and to the number
+    // of keys the section holds, which no list written by the program exceeds, so a damaged
+    // count costs no more than the file; one beyond the keys is logged. Writing a shorter
+    // list removes the entries left from a longer one.
+    static constexpr std::int32_t MaxListCount = 2147483647;
+    std::vector<std::u16string> ReadList(std::u16string_view Section, std::u16string_view CountKey,
+                                         std::u16string_view KeyPrefix, std::int32_t DefaultCount,
+                                         std::int32_t Limit = MaxListCount);
+    void WriteList(std::u16string_view Section, std::u16string_view CountKey,
+                   std::u16string_view KeyPrefix, const std::vector<std::u16string>& Values);
+
+    // Keys "Count", "0", "1", ... (a list as above); reading empties Values first. Ident is not
+    // used.
     void RWFileNames(std::u16string_view Section, std::u16string_view Ident, TFileNames& Values,
                      bool Save);
     // Escaped, so line breaks fit on one line; an absent key reads as the empty text.
@@ -236,6 +251,14 @@ class TConfigFile : public TAutoSaveFile {
 
     void Load();
     void ParseText(std::u16string_view Text);
+    // One warning line in the log about a value of the file that cannot be used.
+    void LogBadValue(std::u16string_view Section, const TStringPair& Key,
+                     std::u16string_view Problem);
+    // Convert(Text, Logger) of the key's value; Default, and the complaint in the log, when
+    // it raises a conversion error or complains to Logger.
+    template <class T, class TConvert>
+    T ReadConverted(std::u16string_view Section, const TStringPair& Key, T Default,
+                    TConvert Convert);
     std::u16string BuildText() const;
     const TStringPair* Find(std::u16string_view Section, std::u16string_view Ident);
 };

@@ -135,7 +135,9 @@ void TExprParser::AddMes(TParserMesId MesId, std::initializer_list<std::u16strin
     const int X0 = std::max(X1 - TokenLength, 0);
     Messages->Add(0, std::uint32_t(LinesL), std::uint32_t(X0), std::uint32_t(X1),
                   ParserMessageText(MesId, std::span(Params.begin(), Params.size())), mlError);
-    if (!FTerminated && Messages->Count() >= 100) {
+    // A collector that is full already counts what it does not show; the fatal entry would
+    // only add one more to that count for every reading after the limit.
+    if (!FTerminated && Messages->Count() >= 100 && !Messages->Full()) {
         FTerminated = true;
         Messages->Add(0, std::uint32_t(LinesL), std::uint32_t(Offset - TokenLength),
                       std::uint32_t(Offset), std::u16string(ParserMessageTable[meTooManyErrors]),
@@ -691,6 +693,14 @@ long double TExprParser::ReadFA(long double MinVal, long double DefVal, long dou
         return MaxVal;
     }
     ExprRoot = NodeE(nullptr);
+    // A value that starts with a character no rule knows ("@5", "?x") is reported as that
+    // character. What follows it is no value either, and is passed over, so that this one
+    // complaint says what is wrong instead of the unread rest.
+    if (!ExprRoot && InputType == itEmpty && !Id.empty()) {
+        AddMes(meIllegalCharacter, {Id});
+        BufRI = BufRC;
+        InputType = itEOI;
+    }
     // Floating-point exceptions are masked, so a fault inside a function (ln 0, a pole of
     // gamma, sqrt of a negative number, overflow of exp) would only leave a NaN or an
     // infinity behind. The status flags tell it, and the reading ends with the fault's name

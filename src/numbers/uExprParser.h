@@ -8,10 +8,10 @@
 // Syntax problems never stop the reading: each adds a message to the collector (when there
 // is one) and the grammar returns what it could build; a missing operand is a null node.
 
-#include "text/uCharTable.h"
 #include "numbers/uExprTree.h"
 #include "numbers/uInputFormat.h"
 #include "numbers/uParserMsg.h"
+#include "text/uCharTable.h"
 
 #include <cstdint>
 #include <initializer_list>
@@ -90,6 +90,8 @@ class TExprParser {
     // Bounded reads from the current position. ReadFA reads one expression (or the word
     // "min" or "max", giving the bound) and holds its value within MinVal..MaxVal, with an
     // out-of-range message when it must; the tree stays in ExprRoot until the next reading.
+    // A text that starts with an unknown character gives DefVal and the illegal-character
+    // message, and the rest of the text is passed over.
     long double ReadFA(long double MinVal, long double DefVal, long double MaxVal);
     // ReadFA rounded to the nearest integer, saturated at the 32-bit range.
     std::int32_t ReadSG(std::int32_t MinVal, std::int32_t DefVal, std::int32_t MaxVal);

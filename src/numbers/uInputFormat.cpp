@@ -1,8 +1,8 @@
 #include "numbers/uInputFormat.h"
 
-#include "text/uCharset.h"
 #include "numbers/uExprParser.h"
 #include "services/uMsg.h"
+#include "text/uCharset.h"
 #include "text/uStrings.h"
 
 #include <cassert>
@@ -229,7 +229,7 @@ TDateTime TextToDate(std::u16string_view Line, TInputFormat Format, TLogger* Log
     return 0;
 }
 
-TDateTime TextToDateTime(std::u16string_view Line, TInputFormat Format) {
+TDateTime TextToDateTime(std::u16string_view Line, TInputFormat Format, TLogger* Logger) {
     if (Format == ifDisplay) {
         if (Line.empty()) return 0;
         const std::string& Date = DisplaySettings.ShortDateFormat;
@@ -247,7 +247,7 @@ TDateTime TextToDateTime(std::u16string_view Line, TInputFormat Format) {
     std::u16string_view TimePart =
         Space == std::u16string_view::npos ? std::u16string_view() : Line.substr(Space + 1);
     TimePart = TimePart.substr(0, TimePart.find(u'\r'));
-    return TextToDate(DatePart, ifIO, nullptr) + TextToTime(TimePart, ifIO);
+    return TextToDate(DatePart, ifIO, Logger) + TextToTime(TimePart, ifIO);
 }
 
 TDateTime TextToTime(std::u16string_view Line, TInputFormat Format) {

@@ -9,9 +9,9 @@
 // collected text. An arithmetic fault of the expression (ln 0, sqrt of a negative number,
 // overflow) always ends the reading with an EConvertError naming the fault.
 
-#include "services/uLogger.h"
 #include "numbers/uOutputFormat.h"
 #include "numbers/uParserMsg.h"
+#include "services/uLogger.h"
 
 #include <cstdint>
 #include <string>
@@ -54,8 +54,9 @@ std::uint32_t TextToMs(std::u16string_view Line, std::uint32_t MinVal, std::uint
 // the user as an error without one. ifDisplay follows the user's short date pattern and
 // raises EConvertError for a text that does not fit it.
 TDateTime TextToDate(std::u16string_view Line, TInputFormat Format, TLogger* Logger);
-// ifIO: a date, a space and a time, their sum.
-TDateTime TextToDateTime(std::u16string_view Line, TInputFormat Format);
+// ifIO: a date, a space and a time, their sum; an invalid date goes to Logger as with
+// TextToDate.
+TDateTime TextToDateTime(std::u16string_view Line, TInputFormat Format, TLogger* Logger = nullptr);
 TDateTime TextToTime(std::u16string_view Line, TInputFormat Format);
 // ifIO: "1:02:03.5" is 3723500; the last field is seconds, so "12:30" is 750000; from the
 // right the fields are seconds, minutes, hours. Sums beyond 100000000 stop the reading.

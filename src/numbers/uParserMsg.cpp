@@ -1,7 +1,7 @@
 #include "numbers/uParserMsg.h"
 
-#include "text/uCharset.h"
 #include "numbers/uOutputFormat.h"
+#include "text/uCharset.h"
 #include "text/uStrings.h"
 
 #include <utility>
@@ -62,7 +62,20 @@ const std::array<std::u16string_view, ParserMessageCount> ParserMessageTable = {
 
 void TParserMessages::Add(std::uint32_t FileNameIndex, std::uint32_t Line, std::uint32_t X0,
                           std::uint32_t X1, std::u16string Text, TMessageLevel MsgType) {
-    FMessages.push_back({FileNameIndex, Line, X0, X1, std::move(Text), MsgType});
+    if (FLimit > 0 && Count() >= FLimit) {
+        ++FOmitted;
+        return;
+    }
+    FMessages.push_back({FileNameIndex, FFirstLine + Line, X0, X1, std::move(Text), MsgType});
+}
+
+void TParserMessages::Clear() {
+    FMessages.clear();
+    FOmitted = 0;
+}
+
+std::u16string TParserMessages::OmittedLine() const {
+    return u"and " + NumToText(FOmitted, ofDisplay) + u" more";
 }
 
 std::u16string MessageLine(const TParserMessage& Message) {
@@ -82,6 +95,7 @@ std::u16string TParserMessages::ToString() const {
         if (!Text.empty()) Text += u"\r\n";
         Text += MessageLine(Message);
     }
+    if (FOmitted > 0) Text += u"\r\n" + OmittedLine();
     return Text;
 }
 
@@ -90,6 +104,7 @@ void TParserMessages::ToStrings(std::vector<std::u16string>& Lines) const {
     Lines.reserve(FMessages.size());
     for (const TParserMessage& Message : FMessages)
         Lines.push_back(MessageLine(Message));
+    if (FOmitted > 0) Lines.push_back(OmittedLine());
 }
 
 void TParserMessages::ShowAndClear(const std::u16string& FileName) {

@@ -25,15 +25,30 @@ struct TParserMessage {
 
 class TParserMessages {
   public:
+    // Line is the line within the text being read; the collector adds FirstLine to it.
     void Add(std::uint32_t FileNameIndex, std::uint32_t Line, std::uint32_t X0, std::uint32_t X1,
              std::u16string Text, TMessageLevel MsgType);
-    void Clear() { FMessages.clear(); }
+    void Clear();
+    // The entries held; those beyond Limit are only counted (Omitted).
     int Count() const { return int(FMessages.size()); }
     const std::vector<TParserMessage>& Messages() const { return FMessages; }
 
-    // The message line of every entry, joined by CR LF (none after the last).
+    // A reader of a file that hands the parser one piece at a time (a field of a line) sets
+    // the file's line of that piece here, counted from 0, so that the entries name the line
+    // of the file rather than the line within the piece.
+    void SetFirstLine(std::uint32_t Line) { FFirstLine = Line; }
+    // At most Limit entries are kept (0: no limit); a broken file of any size then costs a
+    // bounded list, and the further entries only count.
+    void SetLimit(int Limit) { FLimit = Limit; }
+    // Entries added beyond the limit since the last Clear.
+    std::int64_t Omitted() const { return FOmitted; }
+    // Holds as many entries as its limit allows; further ones are only counted.
+    bool Full() const { return FLimit > 0 && Count() >= FLimit; }
+
+    // The message line of every entry, joined by CR LF (none after the last), and then, when
+    // entries were omitted, the line "and M more".
     std::u16string ToString() const;
-    // Lines emptied, then one message line per entry.
+    // Lines emptied, then one message line per entry and the line of the omitted ones.
     void ToStrings(std::vector<std::u16string>& Lines) const;
     // Shows the list as one error message ("Parsing file %1" with the file name, "Parsing\n%1"
     // without) and empties it; nothing when the list is empty.
@@ -41,6 +56,11 @@ class TParserMessages {
 
   private:
     std::vector<TParserMessage> FMessages;
+    std::uint32_t FFirstLine = 0;
+    int FLimit = 0;
+    std::int64_t FOmitted = 0;
+
+    std::u16string OmittedLine() const;
 };
 
 // "[Error] (1, 5..5): Value 2000 out of range -1000..1000": the positions counted from 1 and

@@ -23,6 +23,10 @@ constexpr std::int32_t MaxBinaryPlaces = 256;
 constexpr long double MinCoordinate = -2147483648.0L;
 constexpr long double MaxCoordinate = 2147483647.0L;
 
+// The complaints about one file shown in full; the rest are counted. A list damaged in every
+// line would otherwise make a message as large as the file, and as slow to show and log.
+constexpr int MaxShownMessages = 100;
+
 long double ReadCoordinate(const std::u16string& Field, TParserMessages& Messages) {
     long double Value;
     if (PlainDecimalToReal(Field, Value) && Value >= MinCoordinate && Value <= MaxCoordinate)
@@ -34,6 +38,7 @@ bool LoadText(TDb& Db, const std::u16string& FileName) {
     TCSVFile Reader(0);
     if (!Reader.Open(FileName)) return false;
     TParserMessages Messages;
+    Messages.SetLimit(MaxShownMessages);
     Db.SetItems(0);
     while (!Reader.Eof()) {
         const std::int32_t Before = Reader.LineIndex();
@@ -45,6 +50,7 @@ bool LoadText(TDb& Db, const std::u16string& FileName) {
         TDbItem& Item = Db.DbItems[std::size_t(Db.DbItemCount)];
         Item.Name = Fields[0];
         TFloPoint& Place = Item.Data<TFloPoint>();
+        Messages.SetFirstLine(std::uint32_t(Reader.FileLine()));
         Place.X = double(ReadCoordinate(Fields[1], Messages));
         Place.Y = double(ReadCoordinate(Fields[2], Messages));
     }

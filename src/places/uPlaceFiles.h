@@ -25,8 +25,9 @@ std::u16string PlaceListText(const TDb& Db);
 // cannot be opened. Text: every line of at least three fields becomes an entry (name,
 // longitude, latitude; further fields ignored); remark lines starting with "#" and blank lines
 // add nothing. The numbers are read as the program's number boxes read them, so "14+25/60" is
-// a longitude; a number that cannot be read becomes 0, its entry stays, and all complaints are
-// shown together after loading. Binary: TDb.LoadFromFile, with a warning when the file holds
+// a longitude; a number that cannot be read becomes 0, its entry stays, and the complaints
+// are shown together after loading, each naming its line of the file: the first 100, then one
+// line "and M more". Binary: TDb.LoadFromFile, with a warning when the file holds
 // more places than it reads.
 bool LoadPlaceList(TDb& Db, const std::u16string& FileName);
 

@@ -2,15 +2,16 @@
 // the main window does, driven through the manager's commands. File dialogs are answered by
 // the test, messages by a recording presenter.
 
-#include "text/uCharset.h"
-#include "files/uFiles.h"
-#include "services/uMsg.h"
 #include "documents/uOpenedFiles.h"
 #include "documents/uPlaceDocument.h"
-#include "places/uPlaceFiles.h"
 #include "documents/uReopen.h"
-#include "text/uTypes.h"
+#include "files/uConfigFile.h"
+#include "files/uFiles.h"
 #include "files/uWatch.h"
+#include "places/uPlaceFiles.h"
+#include "services/uMsg.h"
+#include "text/uCharset.h"
+#include "text/uTypes.h"
 
 #include <QAction>
 #include <QDir>
@@ -239,6 +240,35 @@ class TDocumentsTest : public QObject {
         QCOMPARE(W.Db.DbItemCount, 1);
         QCOMPARE(W.Db.DbItems[1].Name, std::u16string(u"Z"));
         QVERIFY(!W.Files->ActualItem()->Changed());
+    }
+
+    // The lists of the last run come back however damaged their counts are: a count beyond
+    // the stored names reads only the names there, and does not stall the start.
+    void damagedCountsInTheStoredLists() {
+        TRecordingPresenter P;
+        TScopedPresenter Scope(P);
+        const QString A = WriteList("last.csv", "A,1,1\r\n");
+        const QString B = WriteList("recent.csv", "B,1,1\r\n");
+        const QString Ini = Dir + "damaged.ini";
+        std::ofstream(Ini.toStdString(), std::ios::binary)
+            << "[Reopen]\r\nCount=2147483647\r\n0=" << B.toStdString()
+            << "\r\n[Opened Files]\r\nCount=2147483647\r\n0=" << A.toStdString()
+            << "\r\nIndex=0\r\n";
+        TConfigFile Config(U(Ini));
+        MainIni = &Config;
+        {
+            TDocWindow W;
+            QCOMPARE(W.Files->Count(), 1);
+            QCOMPARE(Q(W.Files->ActualItem()->FileName), A);
+            const auto& Items = W.Files->Reopen->Items();
+            QCOMPARE(Items.size(), std::size_t(2));
+            QCOMPARE(Q(Items[0].FileName), A);
+            QCOMPARE(Q(Items[1].FileName), B);
+        }
+        MainIni = nullptr;
+        // Written back, the counts are those of the lists.
+        QCOMPARE(Config.ReadString(u"Opened Files", u"Count", u""), std::u16string(u"1"));
+        QCOMPARE(Config.ReadString(u"Reopen", u"Count", u""), std::u16string(u"2"));
     }
 
     void reopenCaptionsAndLimits() {

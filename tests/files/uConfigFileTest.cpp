@@ -1,10 +1,10 @@
 #include "files/uConfigFile.h"
 
 #include "TestFolders.h"
-#include "services/uMsg.h"
-#include "numbers/uParserMsg.h"
-#include "services/uStatistics.h"
 #include "files/uWatch.h"
+#include "numbers/uParserMsg.h"
+#include "services/uMsg.h"
+#include "services/uStatistics.h"
 
 #include <gtest/gtest.h>
 
@@ -104,8 +104,6 @@ TEST_F(ConfigTest, RealsAreExpressions) {
         Config.WriteString(u"R", u"v", C.Stored);
         EXPECT_EQ(Config.ReadNum(u"R", u"v", 3.0L), C.Expected) << TextToUTF8(C.Stored);
     }
-    Config.WriteString(u"R", u"v", u"abc");
-    EXPECT_THROW(Config.ReadNum(u"R", u"v", 3.0L), EConvertError);
 
     double Value = 0.1;
     Config.RWNum(u"R", u"w", Value, true);
@@ -113,6 +111,107 @@ TEST_F(ConfigTest, RealsAreExpressions) {
     Value = 0;
     Config.RWNum(u"R", u"w", Value, false);
     EXPECT_EQ(Value, 0.1);
+}
+
+// Keeps the warnings the configuration writes to the log.
+class TWarnings : public TLogger {
+  public:
+    TWarnings() : TLogger(mlWarning) { SetMainLog(this); }
+    ~TWarnings() override { SetMainLog(nullptr); }
+    void Add(const std::u16string& Line, TMessageLevel Level) override { Add(0, Line, Level); }
+    void Add(TDateTime, const std::u16string& Line, TMessageLevel Level) override {
+        if (Writes(Level)) Lines.push_back(Line);
+    }
+    std::vector<std::u16string> Lines;
+};
+
+TEST_F(ConfigTest, AValueTheReaderRejectsKeepsTheDefaultAndIsLoggedOnce) {
+    // Each of these once ended the reading with an error no caller caught.
+    enum TKind { Real, Date, DateTime };
+    struct Case {
+        TKind Kind;
+        std::u16string Stored;
+        std::u16string Complaint;
+    } Cases[] = {
+        {Real, u"abc", u"Undeclared identifier 'abc'"},
+        {Real, u"1/0", u"Value INF out of range"},
+        {Real, u"ln(0)", u"Floating point division by zero"},
+        {Real, u"@", u"Illegal character in input file: '@' ($40)"},
+        {Date, u"2011-02-30", u"Invalid date '2011-02-30'."},
+        {DateTime, u"2011-13-01 12:00", u"Invalid date '2011-13-01'."},
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(TextToUTF8(C.Stored));
+        TConfigFile Config(Name());
+        TWarnings Log;
+        Config.WriteString(u"Options", u"Key", C.Stored);
+        switch (C.Kind) {
+        case Real: {
+            double Value = 2.5;
+            Config.RWNum(u"Options", u"Key", Value, false);
+            EXPECT_EQ(Value, 2.5);
+            EXPECT_EQ(Config.RWFGF(u"Options", u"Key", 0, 7, false), 7);
+            break;
+        }
+        case Date:
+            EXPECT_EQ(Config.ReadDate(u"Options", u"Key", 7), 7);
+            break;
+        case DateTime:
+            EXPECT_EQ(Config.ReadDateTime(u"Options", u"Key", 7), 7);
+            break;
+        }
+        ASSERT_FALSE(Log.Lines.empty());
+        const std::u16string& Line = Log.Lines[0];
+        EXPECT_TRUE(Line.starts_with(Name() + u" [Options] Key=" + C.Stored + u": "))
+            << TextToUTF8(Line);
+        EXPECT_NE(Line.find(C.Complaint), std::u16string::npos) << TextToUTF8(Line);
+        EXPECT_TRUE(Line.ends_with(u"; the setting keeps its current value"));
+        EXPECT_TRUE(Presenter.Messages.empty()); // no dialog per key
+    }
+
+    // A huge broken value is quoted shortened.
+    TConfigFile Config(Name());
+    TWarnings Log;
+    Config.WriteString(u"Options", u"Key", std::u16string(100000, u'x'));
+    EXPECT_EQ(Config.ReadNum(u"Options", u"Key", 3.0L), 3);
+    ASSERT_EQ(Log.Lines.size(), 1u);
+    EXPECT_LT(Log.Lines[0].size(), 1000u);
+}
+
+TEST_F(ConfigTest, ListsOfCountAndNumberedKeys) {
+    struct Case {
+        const char* Stored; // the section's keys, one a line
+        std::int32_t Limit;
+        std::vector<std::u16string> Expected;
+        bool Logged;
+    } Cases[] = {
+        {"Count=2\n0=a\n1=b\n", 50, {u"a", u"b"}, false},
+        {"Count=3\n0=a\n2=c\n", 50, {u"a", u"", u"c"}, false},
+        {"1=b\n0=a\nCount=2\n", 50, {u"a", u"b"}, false}, // any order of keys
+        {"Count=2\n0=a\n0=second\n01=x\n1=b\n", 50, {u"a", u"b"}, false},
+        {"Count=3\n0=a\n1=b\n2=c\n", 2, {u"a", u"b"}, false},
+        {"Count=-5\n0=a\n", 50, {}, false},
+        {"Count=abc\n0=a\n", 50, {}, false},
+        // A count beyond the keys of the section reads only as far as they reach.
+        {"Count=2147483647\n0=a\n1=b\n", TConfigFile::MaxListCount, {u"a", u"b", u""}, true},
+        {"Count=10000000\n0=a\n", TConfigFile::MaxListCount, {u"a", u""}, true},
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Stored);
+        WriteBytes(Path(), std::string("[F]\n") + C.Stored);
+        TConfigFile Config(Name());
+        TWarnings Log;
+        EXPECT_EQ(Config.ReadList(u"F", u"Count", u"", 0, C.Limit), C.Expected);
+        EXPECT_EQ(!Log.Lines.empty(), C.Logged);
+    }
+
+    // An absent count gives the default; the entries are read as far as they reach.
+    TConfigFile Config(Name());
+    Config.WriteString(u"L", u"Line0", u"x");
+    EXPECT_EQ(Config.ReadList(u"L", u"LineCount", u"Line", 2),
+              (std::vector<std::u16string>{u"x", u""}));
+    EXPECT_EQ(Config.ReadList(u"None", u"LineCount", u"Line", 1),
+              (std::vector<std::u16string>{u""}));
 }
 
 TEST_F(ConfigTest, DatesAndTimes) {

@@ -111,6 +111,29 @@ TEST_F(InputFormat, ACollectorTakesTheMessagesInsteadOfAnError) {
     EXPECT_EQ(BoxError(u"1 +"), "[Error] (1, 4..4): Expression expected but '' found");
 }
 
+// A text that starts with a character no rule knows is named for that character; one that
+// only ends with one keeps its value and the unread rest is reported.
+TEST_F(InputFormat, AnUnknownLeadingCharacterIsNamed) {
+    struct Case {
+        std::u16string Text;
+        long double Value;
+        std::string Messages;
+    } Cases[] = {
+        {u"@5", 7, "[Error] (1, 1..2): Illegal character in input file: '@' ($40)"},
+        {u"?", 7, "[Error] (1, 1..2): Illegal character in input file: '?' ($3F)"},
+        {u"  \u00B014,5", 7, "[Error] (1, 3..4): Illegal character in input file: '?' ($B0)"},
+        {u"14\u00B0", 14, "[Error] (1, 3..4): Line too long, unused chars"},
+        {u"-@", 7,
+         "[Error] (1, 2..3): Expression expected but '@' found\r\n"
+         "[Error] (1, 2..3): Line too long, unused chars"},
+    };
+    for (const Case& C : Cases) {
+        TParserMessages M;
+        EXPECT_EQ(TextToReal(C.Text, ifIO, &M, -1000, 7, 1000), C.Value) << Utf8(C.Text);
+        EXPECT_EQ(Utf8(M.ToString()), C.Messages) << Utf8(C.Text);
+    }
+}
+
 // Floating-point exceptions are masked; a fault inside a function ends the reading with its
 // name rather than leaving a NaN or an infinity behind, with or without a collector.
 TEST_F(InputFormat, ArithmeticFaultsEndTheReading) {

@@ -102,6 +102,52 @@ TEST_F(ParserMessages, AddMesPlacesTheMessageAtTheCurrentToken) {
                                   "[Error] (2, 3..6): Undeclared identifier 'abc'");
 }
 
+TEST_F(ParserMessages, ALimitKeepsTheFirstEntriesAndCountsTheRest) {
+    struct Case {
+        int Limit;
+        int Added;
+        int Kept;
+        std::string Last; // the last line of ToString
+    } Cases[] = {
+        {0, 150, 150, "[Error] (150, 1..1): m"},
+        {100, 100, 100, "[Error] (100, 1..1): m"},
+        {100, 101, 100, "and 1 more"},
+        {3, 3002, 3, "and 2,999 more"},
+    };
+    for (const Case& C : Cases) {
+        TParserMessages M;
+        M.SetLimit(C.Limit);
+        for (int I = 0; I < C.Added; ++I) {
+            M.SetFirstLine(std::uint32_t(I));
+            M.Add(0, 0, 0, 0, u"m", mlError);
+        }
+        EXPECT_EQ(M.Count(), C.Kept) << C.Added;
+        const std::string Text = Utf8(M.ToString());
+        EXPECT_EQ(Text.substr(Text.rfind('\n') + 1), C.Last) << C.Added;
+        std::vector<std::u16string> Lines;
+        M.ToStrings(Lines);
+        EXPECT_EQ(Utf8(Lines.back()), C.Last);
+        M.Clear();
+        EXPECT_EQ(M.Omitted(), 0);
+        EXPECT_EQ(M.ToString(), u"");
+    }
+}
+
+TEST_F(ParserMessages, TheFirstLineShiftsTheLinesOfTheText) {
+    TParserMessages M;
+    M.SetFirstLine(41);
+    {
+        TExprParser P(u"1\nabc");
+        P.Messages = &M;
+        P.ReadInput();
+        P.ReadInput();
+        P.AddMes(meUndeclaredIdentifier, {P.Id});
+        while (P.InputType != itEOI)
+            P.ReadInput();
+    }
+    EXPECT_EQ(Utf8(M.ToString()), "[Error] (43, 1..4): Undeclared identifier 'abc'");
+}
+
 TEST_F(ParserMessages, TheHundredthMessageEndsWithOneFatalEntry) {
     TParserMessages M;
     {

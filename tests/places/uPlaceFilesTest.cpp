@@ -2,6 +2,7 @@
 
 #include "TestFolders.h"
 #include "numbers/uInputFormat.h"
+#include "numbers/uOutputFormat.h"
 #include "services/uMsg.h"
 #include "text/uTypes.h"
 
@@ -71,6 +72,50 @@ TEST_F(PlaceFilesTest, LoadsTextWithQuotesSeparatorsExpressionsAndCollectedCompl
     WriteBytes(Folder.Path + "/empty.CSV", "#Place,Longitude,Latitude\r\n");
     ASSERT_TRUE(LoadPlaceList(Db, Folder.Name("empty.CSV")));
     EXPECT_EQ(Db.DbItemCount, 0);
+}
+
+TEST_F(PlaceFilesTest, ComplaintsNameTheLineOfTheFile) {
+    WriteBytes(Folder.Path + "/list.csv", "#Place,Longitude,Latitude\r\n"
+                                          "\r\n"
+                                          "Good,1,2\r\n"
+                                          "#remark\r\n"
+                                          "Bad,abc,2\r\n"
+                                          "Odd,1,@5\r\n");
+    ASSERT_TRUE(LoadPlaceList(Db, Folder.Name("list.csv")));
+    ASSERT_EQ(Presenter.Messages.size(), 1u);
+    const TMessage& Shown = Presenter.Messages[0];
+    EXPECT_EQ(ReplaceParams(Shown.Text, Shown.Param),
+              Folder.Name("list.csv") +
+                  u"\n[Error] (5, 1..4): Undeclared identifier 'abc'\r\n"
+                  u"[Error] (6, 1..2): Illegal character in input file: '@' ($40)");
+}
+
+TEST_F(PlaceFilesTest, AListBrokenInEveryLineShowsABoundedMessage) {
+    // The hundredth line still shows; every line after it counts once.
+    const std::u16string Hundredth =
+        u"[Error] (100, 1..2): Illegal character in input file: '?' ($3F)";
+    struct Case {
+        int BadLines;
+        std::u16string Last; // the last line of the message
+    } Cases[] = {
+        {100, Hundredth},
+        {101, u"and 1 more"},
+        {300000, u"and " + NumToText(std::int64_t(299900), ofDisplay) + u" more"},
+    };
+    for (const Case& C : Cases) {
+        std::string Text;
+        for (int I = 0; I < C.BadLines; ++I)
+            Text += "P,?,0\n";
+        WriteBytes(Folder.Path + "/broken.csv", Text);
+        Presenter.Messages.clear();
+        ASSERT_TRUE(LoadPlaceList(Db, Folder.Name("broken.csv")));
+        EXPECT_EQ(Db.DbItemCount, C.BadLines);
+        ASSERT_EQ(Presenter.Messages.size(), 1u);
+        const std::u16string Shown =
+            ReplaceParams(Presenter.Messages[0].Text, Presenter.Messages[0].Param);
+        EXPECT_LT(Shown.size(), 10000u);
+        EXPECT_EQ(Shown.substr(Shown.rfind(u'\n') + 1), C.Last) << C.BadLines;
+    }
 }
 
 TEST_F(PlaceFilesTest, MissingFileLeavesTheListAlone) {
