@@ -362,7 +362,7 @@ std::int64_t TConfigFile::ReadNum(std::u16string_view Section, std::u16string_vi
 
 void TConfigFile::LogBadValue(std::u16string_view Section, const TStringPair& Key,
                               std::u16string_view Problem) {
-    MainLogAdd(FFileName + u" [" + std::u16string(Section) + u"] " + Key.Name + u"=" +
+    MainLogAdd(FFileName + u" [" + Quoted(Section) + u"] " + Quoted(Key.Name) + u"=" +
                    Quoted(Key.Value) + u": " + Quoted(Problem) +
                    u"; the setting keeps its current value",
                mlWarning);

@@ -1,11 +1,12 @@
-#include "model/uCalculation.h"
+#include "astro/uSunInfo.h"
 #include "files/uConfigFile.h"
+#include "model/uCalculation.h"
 #include "model/uDateSteps.h"
 #include "model/uExtremes.h"
 #include "model/uMainSettings.h"
-#include "numbers/uOutputFormat.h"
 #include "model/uProjection.h"
-#include "astro/uSunInfo.h"
+#include "numbers/uOutputFormat.h"
+#include "text/uCharset.h"
 
 #include <gtest/gtest.h>
 
@@ -249,6 +250,37 @@ TEST(MainSettings, RoundTripAndConditionalKeys) {
     RWMainSettings(Ini, NoPlaces, nullptr, false);
     EXPECT_EQ(NoPlaces.Place.X, 1);
     EXPECT_EQ(NoPlaces.MapName, u"Basic.jpg");
+    std::filesystem::remove_all(Dir);
+}
+
+// A damaged value keeps the setting as it was, and the other settings are still read.
+TEST(MainSettings, ADamagedValueKeepsItsSetting) {
+    auto Dir = std::filesystem::temp_directory_path() / "daylark_windows_damaged";
+    std::filesystem::remove_all(Dir);
+    std::filesystem::create_directories(Dir);
+    TConfigFile Ini((Dir / "Daylark.ini").u16string());
+    struct Case {
+        std::u16string Key;
+        std::u16string Value;
+    } Cases[] = {{u"TimeZone", u"abc"},
+                 {u"TimeZone", u"1/0"},
+                 {u"Longitude", u"@"},
+                 {u"Latitude", u"ln(0)"},
+                 {u"Longitude", u"(("}};
+    for (const Case& C : Cases) {
+        Ini.FreeData();
+        Ini.WriteString(u"Options", C.Key, C.Value);
+        Ini.WriteString(u"Options", u"Year", u"2024");
+        TMainSettings S;
+        S.HasPlaces = true;
+        S.Place = {14.42, -50.08};
+        S.TimeZone = -1;
+        RWMainSettings(Ini, S, nullptr, false);
+        EXPECT_EQ(S.Place.X, 14.42) << TextToUTF8(C.Value);
+        EXPECT_EQ(S.Place.Y, -50.08) << TextToUTF8(C.Value);
+        EXPECT_EQ(S.TimeZone, -1) << TextToUTF8(C.Value);
+        EXPECT_EQ(S.Year, 2024) << TextToUTF8(C.Value);
+    }
     std::filesystem::remove_all(Dir);
 }
 

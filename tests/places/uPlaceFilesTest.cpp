@@ -84,10 +84,10 @@ TEST_F(PlaceFilesTest, ComplaintsNameTheLineOfTheFile) {
     ASSERT_TRUE(LoadPlaceList(Db, Folder.Name("list.csv")));
     ASSERT_EQ(Presenter.Messages.size(), 1u);
     const TMessage& Shown = Presenter.Messages[0];
-    EXPECT_EQ(ReplaceParams(Shown.Text, Shown.Param),
-              Folder.Name("list.csv") +
-                  u"\n[Error] (5, 1..4): Undeclared identifier 'abc'\r\n"
-                  u"[Error] (6, 1..2): Illegal character in input file: '@' ($40)");
+    ASSERT_EQ(Shown.Param.size(), 1u);
+    EXPECT_EQ(Shown.Param[0], Folder.Name("list.csv") +
+                                  u"\n[Error] (5, 1..4): Undeclared identifier 'abc'\r\n"
+                                  u"[Error] (6, 1..2): Illegal character in input file: '@' ($40)");
 }
 
 TEST_F(PlaceFilesTest, AListBrokenInEveryLineShowsABoundedMessage) {
@@ -111,8 +111,8 @@ TEST_F(PlaceFilesTest, AListBrokenInEveryLineShowsABoundedMessage) {
         ASSERT_TRUE(LoadPlaceList(Db, Folder.Name("broken.csv")));
         EXPECT_EQ(Db.DbItemCount, C.BadLines);
         ASSERT_EQ(Presenter.Messages.size(), 1u);
-        const std::u16string Shown =
-            ReplaceParams(Presenter.Messages[0].Text, Presenter.Messages[0].Param);
+        ASSERT_EQ(Presenter.Messages[0].Param.size(), 1u);
+        const std::u16string& Shown = Presenter.Messages[0].Param[0];
         EXPECT_LT(Shown.size(), 10000u);
         EXPECT_EQ(Shown.substr(Shown.rfind(u'\n') + 1), C.Last) << C.BadLines;
     }
