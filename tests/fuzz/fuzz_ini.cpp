@@ -69,6 +69,12 @@ void ReadEveryValue(TConfigFile& Config) {
 
 } // namespace
 
+// The system's font library keeps its caches to the end of the process; the leak checker
+// would count them against the first input.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig\n";
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
     StartApplication();
     TScopedPresenter Scope(Presenter);
