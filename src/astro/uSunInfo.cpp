@@ -1,5 +1,7 @@
 #include "astro/uSunInfo.h"
 
+#include "astro/uCalendar.h"
+
 #include <cmath>
 #include <math.h>
 
@@ -22,7 +24,6 @@ constexpr ld HourStep = 0.2625161683430047278L;   // 15 degrees times 1.0027379,
 constexpr ld ZenithDist = 1.5853349194640093846L; // 90.833 degrees: centre at rise and set
 constexpr ld EventDelay = 0.0083333333333333333L; // 30 seconds, in hours
 constexpr std::int32_t YearLimit = 900000;
-constexpr std::int32_t FirstGregorianYear = 1583;
 
 ld Sign(ld X) {
     return X < 0 ? -1 : (X > 0 ? 1 : 0);

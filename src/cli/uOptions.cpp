@@ -1,5 +1,6 @@
 #include "cli/uOptions.h"
 
+#include "astro/uCalendar.h"
 #include "numbers/uInputFormat.h"
 #include "numbers/uParserMsg.h"
 #include "text/uCharset.h"
@@ -108,13 +109,6 @@ bool ReadWholeNumber(std::string_view Text, std::int32_t& Value) {
     return ReadWhole(Text, Value);
 }
 
-int DaysInMonth(std::int32_t Year, int Month) {
-    static const int Days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    if (Month != 2) return Days[Month - 1];
-    bool Leap = Year % 4 == 0 && (Year < 1583 || Year % 100 != 0 || Year % 400 == 0);
-    return Leap ? 29 : 28;
-}
-
 std::optional<TDate> ReadDate(std::string_view Text) {
     // The year may be negative, so the first "-" after its sign ends it.
     std::size_t Start = !Text.empty() && Text[0] == '-' ? 1 : 0;
@@ -126,7 +120,8 @@ std::optional<TDate> ReadDate(std::string_view Text) {
     if (!ReadWhole(Text.substr(0, A), D.Year) ||
         !ReadWhole(Text.substr(A + 1, B - A - 1), D.Month) || !ReadWhole(Text.substr(B + 1), D.Day))
         return std::nullopt;
-    if (D.Month < 1 || D.Month > 12 || D.Day < 1 || D.Day > DaysInMonth(D.Year, D.Month))
+    if (D.Month < 1 || D.Month > 12 || D.Day < 1 ||
+        D.Day > DaysInMonth(D.Year, std::uint8_t(D.Month)))
         return std::nullopt;
     return D;
 }

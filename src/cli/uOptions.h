@@ -57,10 +57,6 @@ struct TDate {
     int Month, Day;
 };
 
-// Days of a month in the calendar the solar routine uses for the year: Julian up to 1582,
-// Gregorian from 1583.
-int DaysInMonth(std::int32_t Year, int Month);
-
 // YYYY-MM-DD, the year possibly negative, for a date that exists; nullopt otherwise.
 std::optional<TDate> ReadDate(std::string_view Text);
 

@@ -1,4 +1,5 @@
 #include "controls/uBaseForm.h"
+#include "graphics/uQtText.h"
 
 #include "files/uConfigFile.h"
 #include "files/uFiles.h"
@@ -60,12 +61,12 @@ TBaseForm::TBaseForm(QWidget* Owner, const QString& Name) : QDialog(Owner) {
     setFont(Font);
     FLastColor = FColor;
     // The window icon: the name without its leading "f", the program's own for the main window.
-    std::u16string IconName = Name.toStdU16String();
+    std::u16string IconName = U(Name);
     if (!IconName.empty() && IconName.front() == u'f') IconName.erase(0, 1);
     if (IconName == u"Main") IconName = ProjectInfo(piInternalName);
     const std::u16string IconFile = GraphDir + IconName + u".ico";
     if (!IconName.empty() && !GraphDir.empty() && FileExistsEx(IconFile))
-        setWindowIcon(QIcon(QString::fromStdU16String(IconFile)));
+        setWindowIcon(QIcon(Q(IconFile)));
 }
 
 void TBaseForm::SetCaption(const QString& Value) {
@@ -136,7 +137,7 @@ void TBaseForm::RWFormPos(bool Save) {
         Pos.Left = Centre.x();
         Pos.Top = Centre.y();
     }
-    ::RWFormPos(*MainIni, objectName().toStdU16String(), Pos, Sizeable, Save);
+    ::RWFormPos(*MainIni, U(objectName()), Pos, Sizeable, Save);
     if (Save) return;
     if (Sizeable) resize(Pos.Width, Pos.Height);
     move(Pos.Left, Pos.Top);

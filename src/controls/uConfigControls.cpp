@@ -1,4 +1,5 @@
 #include "controls/uConfigControls.h"
+#include "graphics/uQtText.h"
 
 #include "files/uConfigFile.h"
 
@@ -6,7 +7,7 @@
 #include <QSignalBlocker>
 
 void RWComboBox(TConfigFile& Ini, std::u16string_view Section, QComboBox& ComboBox, bool Save) {
-    const std::u16string Key = ComponentKey(ComboBox.objectName().toStdU16String());
+    const std::u16string Key = ComponentKey(U(ComboBox.objectName()));
     const QSignalBlocker Block(&ComboBox);
     if (!ComboBox.isEditable()) {
         const int Index = ComboBox.currentIndex();
@@ -14,7 +15,7 @@ void RWComboBox(TConfigFile& Ini, std::u16string_view Section, QComboBox& ComboB
         if (!Save && Read >= -1 && Read < ComboBox.count()) ComboBox.setCurrentIndex(Read);
         return;
     }
-    const std::u16string Text = ComboBox.currentText().toStdU16String();
+    const std::u16string Text = U(ComboBox.currentText());
     const std::u16string Read = Ini.RWStringF(Section, Key, Text, Text, Save);
-    if (!Save) ComboBox.setEditText(QString::fromStdU16String(Read));
+    if (!Save) ComboBox.setEditText(Q(Read));
 }

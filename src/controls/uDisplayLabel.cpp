@@ -1,4 +1,5 @@
 #include "controls/uDisplayLabel.h"
+#include "graphics/uQtText.h"
 
 #include "controls/uBaseForm.h"
 
@@ -83,7 +84,7 @@ void TDisplayLabel::FillBitmap() {
         QPainter& Canvas = FBitmap.Canvas();
         Canvas.setPen(ToQColor(isEnabled() ? FFontColor : clGrayText));
         Canvas.setBackgroundMode(Qt::TransparentMode);
-        DrawTextBlock(Canvas, R, FAlignment, FLayout, FCaption.toStdU16String(), FWordWrap,
+        DrawTextBlock(Canvas, R, FAlignment, FLayout, U(FCaption), FWordWrap,
                       FFontShadow);
     }
 }

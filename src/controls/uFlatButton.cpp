@@ -1,4 +1,5 @@
 #include "controls/uFlatButton.h"
+#include "graphics/uQtText.h"
 
 #include "graphics/GraphArith.h"
 #include "files/uFiles.h"
@@ -56,10 +57,6 @@ QRectF PixelRect(int X1, int Y1, int X2, int Y2) {
     return QRectF(X1 + 0.5, Y1 + 0.5, X2 - X1, Y2 - Y1);
 }
 
-std::u16string ToU16(const QString& S) {
-    return S.toStdU16String();
-}
-
 } // namespace
 
 std::u16string GlyphNameFromName(std::u16string_view Name) {
@@ -105,7 +102,7 @@ void TFlatButton::SetCaption(const QString& Caption) {
 void TFlatButton::ApplyNameCaption() {
     QString Caption = FRawCaption;
     if (Caption.startsWith('/'))
-        Caption = QString::fromStdU16String(CaptionFromName(ToU16(objectName())));
+        Caption = Q(CaptionFromName(U(objectName())));
     if (!Caption.isEmpty() && !Caption.startsWith('&')) Caption.prepend('&');
     if (Caption != text()) setText(Caption);
     Redraw();
@@ -215,9 +212,9 @@ void TFlatButton::LoadGlyph() {
     if (FGlyphLoaded) return;
     FGlyphLoaded = true;
     const std::u16string File =
-        GraphDir + u"Images/" + GlyphNameFromName(ToU16(objectName())) + u".png";
+        GraphDir + u"Images/" + GlyphNameFromName(U(objectName())) + u".png";
     if (objectName().isEmpty() || !FileExistsEx(File)) return;
-    QImage Picture(QString::fromStdU16String(File));
+    QImage Picture(Q(File));
     if (Picture.isNull()) return;
     FGlyph.FromBitmap(&Picture);
     const int GW = FGlyph.Width(), GH = FGlyph.Height(), H = height();
@@ -306,7 +303,7 @@ void TFlatButton::DrawFace(bool Pressed) {
         Canvas.setPen(ToQColor(isEnabled() ? clBtnText : clBtnShadow));
         Canvas.setBackgroundMode(Qt::TransparentMode);
         const bool Shortened =
-            DrawTextBlock(Canvas, R, taCenter, tlCenter, ToU16(Caption), true, ShadowSize(Canvas));
+            DrawTextBlock(Canvas, R, taCenter, tlCenter, U(Caption), true, ShadowSize(Canvas));
         if (Shortened) {
             QString Hint = Caption;
             Hint.replace("&&", QString(QChar(1)));

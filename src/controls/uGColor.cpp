@@ -1,4 +1,5 @@
 #include "controls/uGColor.h"
+#include "graphics/uQtText.h"
 
 #include "graphics/GraphArith.h"
 #include "controls/uConfigControls.h"
@@ -93,7 +94,7 @@ std::u16string ColorToText(TColor Color) {
         if (N.Color == Color) return std::u16string(N.Name);
     if ((Color & 0xFF000000) == 0xFF000000 && (Color & 0xFFFFFF) < SystemColorNames.size())
         return u"cl" + std::u16string(SystemColorNames[Color & 0xFFFFFF]);
-    return QString("$%1").arg(Color, 8, 16, QChar('0')).toUpper().toStdU16String();
+    return QString("$%1").arg(Color, 8, 16, QChar('0')).U(toUpper());
 }
 
 TfGColor::TfGColor(QWidget* Owner) : TBaseForm(Owner, "fGColor") {
@@ -107,7 +108,7 @@ TfGColor::TfGColor(QWidget* Owner) : TBaseForm(Owner, "fGColor") {
         const bool None = I == int(SystemColorNames.size());
         const TColor C = None ? clNone : 0xFF000000u + TColor(I);
         QAction* A = PopupMenu1->addAction(
-            SwatchIcon(C), QString::fromStdU16String(
+            SwatchIcon(C), Q(
                                std::u16string(None ? u"None" : SystemColorNames[std::size_t(I)])));
         connect(A, &QAction::triggered, this, [this, C] { SelectColor(C); });
     }
@@ -271,7 +272,7 @@ void TfGColor::SelectColor(TColor Color) {
 void TfGColor::ShowPanel(TDisplayLabel* Panel, TColor Color) {
     Panel->SetColor(Color);
     Panel->SetFontColor(Color == clNone ? clWindowText : ContrastColor(ColorToRGB(Color)));
-    Panel->SetCaption(QString::fromStdU16String(ColorToText(Color)));
+    Panel->SetCaption(Q(ColorToText(Color)));
 }
 
 void TfGColor::Refresh(const TEditBox* Typing) {
@@ -306,7 +307,7 @@ void TfGColor::Refresh(const TEditBox* Typing) {
 
 void TfGColor::EditChange(int Channel) {
     if (FUpdating) return;
-    const std::u16string Text = Edits[Channel]->text().toStdU16String();
+    const std::u16string Text = Edits[Channel]->U(text());
     const TColor OldRGB = NowRGB;
     const THLSColor OldHLS = NowHLS;
     if (Channel <= chB) {
@@ -321,7 +322,7 @@ void TfGColor::EditChange(int Channel) {
         Field = std::uint8_t(TextToInt64(Text, ifDisplay, &Messages, 0, Field, 255, 1));
     }
     if (Channel > chB) NowRGB = HLSToRGB(NowHLS);
-    Edits[Channel]->setToolTip(QString::fromStdU16String(Messages.ToString()));
+    Edits[Channel]->setToolTip(Q(Messages.ToString()));
     Messages.Clear();
     if (NowRGB == OldRGB && NowHLS.A() == OldHLS.A()) return;
     FNowColor = NowRGB;
@@ -330,9 +331,9 @@ void TfGColor::EditChange(int Channel) {
 
 void TfGColor::EditRGBAChange() {
     if (FUpdating) return;
-    const std::int64_t V = TextToInt64(EditRGBA->text().toStdU16String(), ifDisplay, &Messages,
+    const std::int64_t V = TextToInt64(U(EditRGBA->text()), ifDisplay, &Messages,
                                        INT64_MIN, std::int64_t(FNowColor), INT64_MAX, 1);
-    EditRGBA->setToolTip(QString::fromStdU16String(Messages.ToString()));
+    EditRGBA->setToolTip(Q(Messages.ToString()));
     Messages.Clear();
     if (TColor(V) == FNowColor) return;
     SetNowColor(TColor(V));
@@ -423,7 +424,7 @@ void TfGColor::Prepare(const std::u16string& Caption, TColor Color, TColor Defau
     ButtonApply->setEnabled(bool(Apply));
     CurColor = Color;
     DefColor = DefaultColor;
-    SetCaption(QString::fromStdU16String(Caption));
+    SetCaption(Q(Caption));
     SetNowColor(Color);
     ShowPanel(PanelPrevious, CurColor);
     ShowPanel(PanelDefaultColor, DefColor);

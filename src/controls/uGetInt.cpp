@@ -1,4 +1,5 @@
 #include "controls/uGetInt.h"
+#include "graphics/uQtText.h"
 
 #include "controls/uEditBox.h"
 #include "controls/uFlatButton.h"
@@ -168,9 +169,9 @@ void TfGetInt::SetEditText() {
 
 void TfGetInt::EditInputChange() {
     if (FUpdating) return;
-    NowVal = TextToInt64(EditInput->text().toStdU16String(), ifDisplay, &Messages, TMinVal, NowVal,
+    NowVal = TextToInt64(U(EditInput->text()), ifDisplay, &Messages, TMinVal, NowVal,
                          TMaxVal, 1);
-    EditError->setPlainText(QString::fromStdU16String(Messages.ToString()));
+    EditError->setPlainText(Q(Messages.ToString()));
     Messages.Clear();
     ShowButtons();
     SetTrackPosition();
@@ -230,7 +231,7 @@ void TfGetInt::Prepare(const std::u16string& Caption, std::int64_t Num, std::int
     else if (TCurVal > TMaxVal)
         TCurVal = TMaxVal;
     NowVal = TCurVal;
-    SetCaption(StripAccelerators(QString::fromStdU16String(Caption)));
+    SetCaption(StripAccelerators(Q(Caption)));
     LabelMin->setText(Decimal(TMinVal));
     LabelMax->setText(Decimal(TMaxVal));
     LabelNow->setText(Decimal(NowVal));

@@ -1,4 +1,5 @@
 #include "controls/uImageView.h"
+#include "graphics/uQtText.h"
 
 #include "graphics/GraphArith.h"
 #include "files/uConfigFile.h"
@@ -634,7 +635,7 @@ void TImageView::CreateZoom(QMenu* MainMenuItem) {
         FPopup = new QMenu(this);
         for (int I = 0; I < ZoomCommandCount; ++I) {
             if (I == zc1To2 || I == zcCenter) FPopup->addSeparator();
-            auto* A = new QAction(QString::fromStdU16String(ZoomCaptions[I]), this);
+            auto* A = new QAction(Q(ZoomCaptions[I]), this);
             A->setObjectName(CommandName(A->text()));
             A->setShortcutContext(Qt::WidgetWithChildrenShortcut);
             if (I == zcCenter || I == zcGrate || (I >= zc1To2 && I <= zcFitHeight))

@@ -1,4 +1,5 @@
 #include "controls/uSavePicture.h"
+#include "graphics/uQtText.h"
 
 #include "files/uFiles.h"
 #include "controls/uGetInt.h"
@@ -16,7 +17,7 @@ QString PictureSaveFilter() {
     // The filter text pairs "Description (*.a;*.b)" with "*.a;*.b"; the toolkit reads the
     // patterns from the last parentheses of one text, separated by blanks.
     const QStringList Parts =
-        QString::fromStdU16String(MakeFilters(Extensions, Descriptions)).split('|');
+        Q(MakeFilters(Extensions, Descriptions)).split('|');
     QStringList Filters;
     for (qsizetype I = 0; I + 1 < Parts.size(); I += 2) {
         QString Description = Parts[I];
@@ -29,7 +30,7 @@ QString PictureSaveFilter() {
 }
 
 bool SaveToFileDialog(TRasterBitmap& Bitmap, std::u16string& FileName) {
-    QFileDialog Dialog(nullptr, QString(), QString::fromStdU16String(FileName),
+    QFileDialog Dialog(nullptr, QString(), Q(FileName),
                        PictureSaveFilter());
     Dialog.setObjectName("SavePictureDialog");
     Dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -37,7 +38,7 @@ bool SaveToFileDialog(TRasterBitmap& Bitmap, std::u16string& FileName) {
     // The overwrite question stays on; the toolkit's dialog has no read-only box.
     Dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
     if (Dialog.exec() != QDialog::Accepted || Dialog.selectedFiles().isEmpty()) return false;
-    FileName = Dialog.selectedFiles().first().toStdU16String();
+    FileName = Dialog.selectedFiles().U(first());
     int Quality = 90;
     return Bitmap.SaveToFileEx(FileName, Quality);
 }

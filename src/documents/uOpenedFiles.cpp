@@ -1,4 +1,5 @@
 #include "documents/uOpenedFiles.h"
+#include "graphics/uQtText.h"
 
 #include "files/uConfigFile.h"
 #include "files/uFiles.h"
@@ -35,13 +36,6 @@
 namespace {
 
 TOpenedFiles* TheOpenedFiles = nullptr;
-
-QString Q(const std::u16string& S) {
-    return QString::fromStdU16String(S);
-}
-std::u16string U(const QString& S) {
-    return S.toStdU16String();
-}
 
 std::u16string NameWithoutFolder(const std::u16string& FileName) {
     std::u16string Name = FileName;

@@ -1,4 +1,5 @@
 #include "documents/uReopen.h"
+#include "graphics/uQtText.h"
 
 #include "files/uConfigFile.h"
 #include "files/uFiles.h"
@@ -17,10 +18,6 @@
 #include <sstream>
 
 namespace {
-
-QString Q(const std::u16string& S) {
-    return QString::fromStdU16String(S);
-}
 
 // Escapes "&" so that a file name shows as it is and never becomes an accelerator mark.
 QString MenuText(const std::u16string& S) {

@@ -1,4 +1,5 @@
 #include "graphics/uGraph.h"
+#include "graphics/uQtText.h"
 
 #include "graphics/GraphArith.h"
 
@@ -54,7 +55,7 @@ std::u16string StripAccelerators(const std::u16string& Text) {
 }
 
 int TextWidth(const QFontMetrics& M, const std::u16string& Text) {
-    return M.horizontalAdvance(QString::fromStdU16String(StripAccelerators(Text)));
+    return M.horizontalAdvance(Q(StripAccelerators(Text)));
 }
 
 // Single-line output with its top-left corner at (X, Y), not clipped.
@@ -62,7 +63,7 @@ void TextOut(QPainter& Canvas, int X, int Y, const std::u16string& Text) {
     Canvas.drawText(QRectF(X, Y, 0, 0),
                     Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine | Qt::TextShowMnemonic |
                         Qt::TextDontClip,
-                    QString::fromStdU16String(Text));
+                    Q(Text));
 }
 
 } // namespace

@@ -1,30 +1,18 @@
 #pragma once
-// Calendar arithmetic of the date commands. The program's Year may lie anywhere in the 32-bit
-// range, while the calendar control holds years 1..9999 only; it shows a substitute year with
-// the same leap-year rule, and month and day always live in the calendar.
+// Calendar arithmetic of the date commands, in the program's calendar (Julian up to 1582,
+// Gregorian from 1583, as the solar routine reads dates). The program's Year may lie anywhere
+// in the 32-bit range, while the calendar control holds years 1..9999 only; it shows a
+// substitute year with the same leap-year rule.
+
+#include "astro/uCalendar.h"
 
 #include <cstdint>
 
-// A date of the proleptic Gregorian calendar.
-struct TCalendarDate {
-    std::int32_t Year = 2000;
-    std::uint8_t Month = 1;
-    std::uint8_t Day = 1;
-    friend bool operator==(const TCalendarDate&, const TCalendarDate&) = default;
-};
-
 // The year the calendar shows for Year: Year reduced modulo 10000 into 0..9999 (floored, so
 // -1 gives 9999), and 2000 for 0. 10000 years are 25 whole 400-year cycles, so the
-// substitute has the same leap years as Year.
+// substitute has the same leap years as Year in either calendar; the control is told which
+// of the two Year is counted in.
 std::int32_t CalendarYear(std::int32_t Year);
-
-bool IsLeapYear(std::int32_t Year);
-std::uint8_t DaysInMonth(std::int32_t Year, std::uint8_t Month);
-
-// Days since 1 January of the year 1 (day 0) and back; defined for any year of the 32-bit
-// range.
-std::int64_t DayNumber(const TCalendarDate& Date);
-TCalendarDate DateOfDayNumber(std::int64_t Number);
 
 // "Prev Year" and "Next Year": Year by one, held within the 32-bit range.
 std::int32_t StepYear(std::int32_t Year, int Delta);

@@ -1,5 +1,6 @@
 #include "numbers/uInputFormat.h"
 
+#include "astro/uCalendar.h"
 #include "numbers/uExprParser.h"
 #include "services/uMsg.h"
 #include "text/uCharset.h"
@@ -50,32 +51,15 @@ T TextToScaled(std::u16string_view Line, TInputFormat Format, TParserMessages* M
     return RoundSaturated<T>(Value * D);
 }
 
-bool IsLeapYear(int Year) {
-    return Year % 4 == 0 && (Year % 100 != 0 || Year % 400 == 0);
-}
-
-int DaysInMonth(int Year, int Month) {
-    static constexpr int Days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    return Month == 2 && IsLeapYear(Year) ? 29 : Days[Month - 1];
-}
-
 bool IsValidDate(int Year, int Month, int Day) {
     return Year >= 1 && Year <= 9999 && Month >= 1 && Month <= 12 && Day >= 1 &&
-           Day <= DaysInMonth(Year, Month);
+           Day <= GregorianDaysInMonth(Year, std::uint8_t(Month));
 }
 
 // Days of a valid date since 30 December 1899, in the Gregorian calendar.
 TDateTime EncodeDate(int Year, int Month, int Day) {
-    // Years counted from March, so that the leap day ends a year.
-    auto DaysFromCivil = [](long Y, long M, long D) {
-        Y -= M <= 2;
-        const long Era = (Y >= 0 ? Y : Y - 399) / 400;
-        const long YearOfEra = Y - Era * 400;
-        const long DayOfYear = (153 * (M + (M > 2 ? -3 : 9)) + 2) / 5 + D - 1;
-        const long DayOfEra = YearOfEra * 365 + YearOfEra / 4 - YearOfEra / 100 + DayOfYear;
-        return Era * 146097 + DayOfEra;
-    };
-    return TDateTime(DaysFromCivil(Year, Month, Day) - DaysFromCivil(1899, 12, 30));
+    return TDateTime(GregorianDayNumber(Year, unsigned(Month), unsigned(Day)) -
+                     DateTimeEpochJulianDay);
 }
 
 // The C library's locale of the display settings' patterns and names.

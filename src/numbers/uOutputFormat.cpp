@@ -1,5 +1,7 @@
 #include "numbers/uOutputFormat.h"
 
+#include "astro/uCalendar.h"
+
 #include "text/uStrings.h"
 
 #include <algorithm>
@@ -34,9 +36,6 @@ constexpr std::int64_t MsPerHour = 60 * MsPerMinute;
 constexpr std::int64_t MsPerDay = 24 * MsPerHour;
 // 1000 * (2^32 - 1): from here on SplitMs gives its largest parts, 999:59:59.999.
 constexpr std::int64_t LongestSplitMs = 4294967295000;
-
-// Serial day of 1 January 1970 in the TDateTime count, which starts on 30 December 1899.
-constexpr std::int64_t UnixEpochSerialDay = 25569;
 
 // Magnitude of Value; the unsigned type holds that of the smallest 64-bit value too.
 std::uint64_t Magnitude(std::int64_t Value) {
@@ -218,25 +217,6 @@ std::optional<std::u16string> ReadTimeSeparator() {
     return WideToUtf16(*Wide);
 }
 
-// Gregorian calendar date of a count of days since 1 January 1970 (H. Hinnant's
-// civil_from_days: eras of 400 years starting on 1 March).
-void CivilFromDays(std::int64_t Days, std::int64_t& Year, unsigned& Month, unsigned& Day) {
-    Days += 719468;
-    const std::int64_t Era = (Days >= 0 ? Days : Days - 146096) / 146097;
-    const auto DayOfEra = static_cast<unsigned>(Days - Era * 146097);
-    const unsigned YearOfEra =
-        (DayOfEra - DayOfEra / 1460 + DayOfEra / 36524 - DayOfEra / 146096) / 365;
-    const unsigned DayOfYear = DayOfEra - (365 * YearOfEra + YearOfEra / 4 - YearOfEra / 100);
-    const unsigned MonthFromMarch = (5 * DayOfYear + 2) / 153;
-    Day = DayOfYear - (153 * MonthFromMarch + 2) / 5 + 1;
-    Month = MonthFromMarch < 10 ? MonthFromMarch + 3 : MonthFromMarch - 9;
-    Year = YearOfEra + Era * 400 + (Month <= 2 ? 1 : 0);
-}
-
-bool IsLeapYear(std::int64_t Year) {
-    return Year % 4 == 0 && (Year % 100 != 0 || Year % 400 == 0);
-}
-
 // The calendar fields of a TDateTime as strftime reads them. The value is rounded to the
 // millisecond first, so a time a hair before midnight belongs to the next day; the seconds
 // shown are whole. As with every TDateTime, the date is the whole-day part and the time of
@@ -251,7 +231,7 @@ bool BreakDown(TDateTime Value, std::tm& Fields) {
     const std::int64_t MsOfDay = Magnitude(TotalMs) % MsPerDay;
     std::int64_t Year;
     unsigned Month, Day;
-    CivilFromDays(SerialDay - UnixEpochSerialDay, Year, Month, Day);
+    GregorianDate(SerialDay + DateTimeEpochJulianDay, Year, Month, Day);
     if (Year < 1 || Year > 9999) return false;
 
     static constexpr int DaysBeforeMonth[] = {0,   31,  59,  90,  120, 151,
@@ -261,7 +241,7 @@ bool BreakDown(TDateTime Value, std::tm& Fields) {
     Fields.tm_mon = static_cast<int>(Month - 1);
     Fields.tm_mday = static_cast<int>(Day);
     Fields.tm_yday = DaysBeforeMonth[Month - 1] + static_cast<int>(Day) - 1 +
-                     (Month > 2 && IsLeapYear(Year) ? 1 : 0);
+                     (Month > 2 && IsGregorianLeapYear(Year) ? 1 : 0);
     // Day 0, 30 December 1899, was a Saturday.
     Fields.tm_wday = static_cast<int>(((SerialDay + 6) % 7 + 7) % 7);
     Fields.tm_hour = static_cast<int>(MsOfDay / MsPerHour);
@@ -666,6 +646,19 @@ std::u16string DateToText(TDateTime Date, TOutputFormat Format) {
     return YMDToText(static_cast<std::uint16_t>(Fields.tm_year + 1900),
                      static_cast<std::uint16_t>(Fields.tm_mon + 1),
                      static_cast<std::uint16_t>(Fields.tm_mday));
+}
+
+std::u16string CalendarDateToText(const TCalendarDate& Date) {
+    if (Date.Year < 1 || Date.Year > 9999) return std::u16string(UnknownText);
+    std::tm Fields{};
+    Fields.tm_year = Date.Year - 1900;
+    Fields.tm_mon = Date.Month - 1;
+    Fields.tm_mday = Date.Day;
+    const std::int64_t Number = JulianDayNumber(Date);
+    Fields.tm_yday = int(Number - JulianDayNumber({Date.Year, 1, 1}));
+    Fields.tm_wday = WeekDay(Number);
+    return FormatDisplay(Fields, DisplaySettings.ShortDateFormat)
+        .value_or(std::u16string(UnknownText));
 }
 
 std::u16string TimeToText(TDateTime Time, int Decimals, TOutputFormat Format) {

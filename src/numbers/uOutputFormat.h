@@ -6,6 +6,7 @@
 // start-up into DisplaySettings. Non-integer arithmetic is done in the 80-bit extended type
 // (long double on x86-64) and rounds to nearest with halves to even.
 
+#include "astro/uCalendar.h"
 #include "text/uTypes.h"
 
 #include <cstdint>
@@ -95,6 +96,9 @@ void SplitMs(std::int64_t Ms, std::uint32_t& Hours, std::uint32_t& Minutes, std:
 std::u16string DateToText(TDateTime Date, TOutputFormat Format);
 std::u16string TimeToText(TDateTime Time, int Decimals, TOutputFormat Format);
 std::u16string DateTimeToText(TDateTime Value, int Decimals, TOutputFormat Format);
+// A date of the program's calendar (Julian up to 1582, see uCalendar.h) in the display form's
+// short date pattern; "unknown" outside the years 1 to 9999.
+std::u16string CalendarDateToText(const TCalendarDate& Date);
 // "2011-01-17".
 std::u16string YMDToText(std::uint16_t Year, std::uint16_t Month, std::uint16_t Day);
 

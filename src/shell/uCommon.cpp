@@ -1,4 +1,5 @@
 #include "shell/uCommon.h"
+#include "graphics/uQtText.h"
 
 #include "files/uConfigFile.h"
 #include "files/uFiles.h"
@@ -27,10 +28,6 @@
 #include <utility>
 
 namespace {
-
-QString Q(const std::u16string& S) {
-    return QString::fromStdU16String(S);
-}
 
 // The message routines' dialog: a plain message box with the message's own buttons.
 class TBoxPresenter : public TMessagePresenter {

@@ -3,15 +3,15 @@
 #include "controls/uEditBox.h"
 #include "controls/uFlatButton.h"
 #include "numbers/uInputFormat.h"
-#include "windows/uMain.h"
+#include "graphics/uQtText.h"
 #include "numbers/uOutputFormat.h"
+#include "windows/uMain.h"
 
 #include <QCalendarWidget>
 #include <QComboBox>
 #include <QLocale>
 #include <QSignalBlocker>
 
-#include <climits>
 
 TfDate::TfDate(TfMain* Owner) : TBaseForm(Owner, QStringLiteral("fDate")), Main(Owner) {
     setWindowFlags(Qt::Window | Qt::WindowCloseButtonHint);
@@ -26,7 +26,7 @@ TfDate::TfDate(TfMain* Owner) : TBaseForm(Owner, QStringLiteral("fDate")), Main(
     QLocale Locale = QLocale::system();
     for (int M = 1; M <= 12; ++M)
         ComboBoxM->addItem(Locale.standaloneMonthName(M, QLocale::LongFormat) + " (" +
-                           QString::fromStdU16String(NumToText(M, 0, ofDisplay)) + ")");
+                           Q(NumToText(M, 0, ofDisplay)) + ")");
     ComboBoxM->setUpdatesEnabled(true);
     EditYear = new TEditBox(this);
     EditYear->setObjectName("EditYear");
@@ -35,7 +35,7 @@ TfDate::TfDate(TfMain* Owner) : TBaseForm(Owner, QStringLiteral("fDate")), Main(
     Calendar1 = new QCalendarWidget(this);
     Calendar1->setObjectName("Calendar1");
     Calendar1->move(8, 34);
-    Calendar1->setDateRange(QDate(1, 1, 1), QDate(9999, 12, 31));
+    Calendar1->setDateRange(QDate(1, 1, 1, FCalendar), QDate(9999, 12, 31, FCalendar));
     Calendar1->setFirstDayOfWeek(Qt::Monday);
     Calendar1->setNavigationBarVisible(false);
     Calendar1->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
@@ -56,7 +56,7 @@ TfDate::TfDate(TfMain* Owner) : TBaseForm(Owner, QStringLiteral("fDate")), Main(
     connect(ComboBoxM, &QComboBox::currentIndexChanged, this,
             [this] { Main->Guard([this] { ComboBoxMChange(); }); });
     connect(ButtonToday, &QPushButton::clicked, this,
-            [this] { Main->Guard([this] { Main->Today1Click(); }); });
+            [this] { Main->Guard([this] { Main->Controller().Today1Click(); }); });
 
     resize(250, 300);
     RWFormPos(false);
@@ -67,32 +67,29 @@ void TfDate::SelectMonth(int Month) {
     ComboBoxM->setCurrentIndex(Month - 1);
 }
 
+void TfDate::ShowDate(const TCalendarDate& Date, bool Julian) {
+    QSignalBlocker Block(Calendar1);
+    const QCalendar Calendar(Julian ? QCalendar::System::Julian : QCalendar::System::Gregorian);
+    if (Calendar.isGregorian() != FCalendar.isGregorian()) {
+        FCalendar = Calendar;
+        Calendar1->setCalendar(FCalendar);
+        Calendar1->setDateRange(QDate(1, 1, 1, FCalendar), QDate(9999, 12, 31, FCalendar));
+    }
+    Calendar1->setSelectedDate(QDate(Date.Year, Date.Month, Date.Day, FCalendar));
+}
+
 void TfDate::EditYearChange() {
-    CalcState.Year = TextToInt(EditYear->text().toStdU16String(), ifDisplay, INT_MIN,
-                               QDate::currentDate().year(), INT_MAX, 1, nullptr);
-    Main->SetCalendar(Main->CurrentDate());
-    Main->DateRefresh();
+    Main->Controller().EditYearChange(U(EditYear->text()));
 }
 
 void TfDate::Calendar1Change() {
-    // A day picked from the neighbouring month's rows moves the month, and over the turn of
-    // the year the year too: the month box and Year go with it.
-    QDate D = Calendar1->selectedDate();
-    int YearStep = D.year() - CalendarYear(CalcState.Year);
-    if (YearStep == 1 || YearStep == -1) {
-        CalcState.Year = StepYear(CalcState.Year, YearStep);
-        Main->DrawEditYear();
-    }
-    SelectMonth(D.month());
-    Main->DateRefresh();
+    const QDate D = Calendar1->selectedDate();
+    Main->Controller().Calendar1Change(
+        {D.year(FCalendar), std::uint8_t(D.month(FCalendar)), std::uint8_t(D.day(FCalendar))});
 }
 
 void TfDate::ComboBoxMChange() {
-    TCalendarDate D = Main->CurrentDate();
-    D.Month = std::uint8_t(ComboBoxM->currentIndex() + 1);
-    D.Day = MonthBoxDay(D.Year, D.Month, D.Day);
-    Main->SetCalendar(D);
-    Main->DateRefresh();
+    Main->Controller().ComboBoxMChange(std::uint8_t(ComboBoxM->currentIndex() + 1));
 }
 
 void TfDate::resizeEvent(QResizeEvent* Event) {

@@ -3,7 +3,10 @@
 // calendar holds month and day; the year is the program's Year, which may lie outside the
 // calendar's 1..9999, so the calendar shows the substitute year (CalendarYear).
 
+#include "astro/uCalendar.h"
 #include "controls/uBaseForm.h"
+
+#include <QCalendar>
 
 class QCalendarWidget;
 class QComboBox;
@@ -19,6 +22,9 @@ class TfDate : public TBaseForm {
 
     // Selects the month (1..12) in the month box without running its handler.
     void SelectMonth(int Month);
+    // Shows Date (its year a substitute year) in the calendar without running its handler,
+    // counted in the Julian calendar when Julian.
+    void ShowDate(const TCalendarDate& Date, bool Julian);
 
     void EditYearChange();
     void Calendar1Change();
@@ -38,4 +44,6 @@ class TfDate : public TBaseForm {
 
   private:
     TfMain* Main;
+    // The calendar the control counts in: the program's calendar for the year shown.
+    QCalendar FCalendar;
 };

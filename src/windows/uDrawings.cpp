@@ -1,4 +1,5 @@
 #include "windows/uDrawings.h"
+#include "graphics/uQtText.h"
 
 #include "astro/uSunInfo.h"
 
@@ -13,10 +14,6 @@
 #include <string>
 
 namespace {
-
-QString Q(const char16_t* Text) {
-    return QString::fromUtf16(Text);
-}
 
 // Writes Text with its top-left corner at (X, Y) in Color on a transparent background.
 void TextAt(QPainter& Canvas, int X, int Y, const QString& Text, TColor Color) {

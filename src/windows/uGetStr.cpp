@@ -1,4 +1,5 @@
 #include "windows/uGetStr.h"
+#include "graphics/uQtText.h"
 
 #include "controls/uEditBox.h"
 #include "controls/uFlatButton.h"
@@ -6,10 +7,6 @@
 namespace {
 
 TfGetStr* Dialog = nullptr;
-
-QString Q(const std::u16string& S) {
-    return QString::fromStdU16String(S);
-}
 
 } // namespace
 
@@ -61,7 +58,7 @@ void TfGetStr::Put(const std::u16string& Text) {
 }
 
 void TfGetStr::EditInputChange() {
-    std::u16string T = EditInput->text().toStdU16String();
+    std::u16string T = U(EditInput->text());
     ButtonDef->setEnabled(T != DefS);
     ButtonCur->setEnabled(T != CurS);
 }
@@ -78,6 +75,6 @@ bool GetString(const std::u16string& Caption, std::u16string& S, const std::u16s
     Dialog->Prepare(Caption, S, DefS);
     Dialog->Center();
     if (Dialog->exec() != QDialog::Accepted) return false;
-    S = Dialog->EditInput->text().toStdU16String();
+    S = U(Dialog->EditInput->text());
     return true;
 }

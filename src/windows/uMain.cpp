@@ -1,4 +1,5 @@
 #include "windows/uMain.h"
+#include "graphics/uQtText.h"
 
 #include "windows/uDate.h"
 #include "windows/uDrawings.h"
@@ -30,21 +31,12 @@
 
 #include <cmath>
 
-TCalculationState CalcState;
-
 const std::vector<std::u16string> MapExtensions = {u"bmp", u"jpg", u"jpeg", u"jfif", u"gif",
                                                    u"png", u"ppm", u"tga",  u"tif",  u"tiff"};
 
 namespace {
 
 TfMain* TheMainWindow = nullptr;
-
-QString Q(const std::u16string& S) {
-    return QString::fromStdU16String(S);
-}
-std::u16string U(const QString& S) {
-    return S.toStdU16String();
-}
 
 // The name box as the place database sees it. Only the user's own picks and typing reach the
 // handler, so the database's changes of the box never call it back.
@@ -148,13 +140,24 @@ struct TfMain::TDbWidgets {
     TButtonAdapter Add, Rename, Delete;
 };
 
-TfMain::TfMain(QWidget* Parent) : TBaseForm(Parent, QStringLiteral("fMain")) {
+TfMain::TfMain(QWidget* Parent)
+    : TBaseForm(Parent, QStringLiteral("fMain")), FController(*this,
+                                                               [] {
+                                                                   const QDate D =
+                                                                       QDate::currentDate();
+                                                                   return TCalendarDate{
+                                                                       D.year(),
+                                                                       std::uint8_t(D.month()),
+                                                                       std::uint8_t(D.day())};
+                                                               }),
+      Db(FController.Db) {
     TheMainWindow = this;
     SetMainForm(this);
     SetCaption(QStringLiteral("Daylark"));
     // The map picture takes longest to load, so a worker decodes it while the windows are
     // made, under the name the settings will give; LoadMap checks the name.
-    const std::u16string Guess = MapsDir() + (MainIni ? StoredMapName(*MainIni, MapName) : MapName);
+    const std::u16string Guess = MapsDir() + (MainIni ? StoredMapName(*MainIni, FController.MapName)
+                                                      : FController.MapName);
     if (FileExistsEx(Guess)) MapLoad.Start(Guess);
     setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
@@ -162,7 +165,6 @@ TfMain::TfMain(QWidget* Parent) : TBaseForm(Parent, QStringLiteral("fMain")) {
     CreateControls();
 
     // The place database and its widgets.
-    Db.New(16, "QDlp", 0);
     DbWidgets = std::make_unique<TDbWidgets>(*this);
     Db.DbComboBoxItems = &DbWidgets->Box;
     Db.DbPanelIndex = &DbWidgets->Index;
@@ -170,7 +172,7 @@ TfMain::TfMain(QWidget* Parent) : TBaseForm(Parent, QStringLiteral("fMain")) {
     Db.DbButtonAdd = &DbWidgets->Add;
     Db.DbButtonRename = &DbWidgets->Rename;
     Db.DbButtonDelete = &DbWidgets->Delete;
-    Db.DbComboBoxItemsChange = [this] { Guard([this] { ComboBoxItemsChange(); }); };
+    Db.DbComboBoxItemsChange = [this] { Guard([this] { FController.ComboBoxItemsChange(); }); };
     DbWidgets->Box.SetOnChange(Db.DbComboBoxItemsChange);
     Db.DbGetString = [](const std::u16string& Caption, std::u16string& S) {
         return GetString(Caption, S, S);
@@ -178,7 +180,7 @@ TfMain::TfMain(QWidget* Parent) : TBaseForm(Parent, QStringLiteral("fMain")) {
     // The place list is the document of the manager, which builds the file commands at the
     // top of the File menu and reopens the lists of the last run.
     OpenedFiles = new TOpenedFiles(this);
-    BindPlaceDocument(*OpenedFiles, Db, [this] { InitEnabled(); });
+    BindPlaceDocument(*OpenedFiles, Db, [this] { FController.InitEnabled(); });
     OpenedFiles->File1 = File1;
     InitPlaceFileDialogs(*OpenedFiles);
     OpenedFiles->CreateMenuFile(false);
@@ -188,30 +190,14 @@ TfMain::TfMain(QWidget* Parent) : TBaseForm(Parent, QStringLiteral("fMain")) {
     fResults = new TfResults(this);
     BuildMapMenu();
 
-    CalcState.Year = fDate->Calendar1->selectedDate().year();
     if (MainIni) {
         MainIni->RegisterRW(this, [this](bool Save) { RWOptions(Save); });
         SettingsRegistered = true;
     }
     OpenSampleListOnFirstRun(*OpenedFiles);
 
-    if (Db.DbItemIndex > 0) Db.DbItemIndex = 0;
-    if (ButtonUpdate->Down()) CalcState.TimeZone = AutoTimeZone(Place().X);
-    DrawEdits();
-    SetZoneBox();
-    MapIndex = 0;
-    for (std::size_t I = 0; I < MapNames.size(); ++I)
-        if (MapNames[I] == MapName) {
-            MapIndex = int(I);
-            break;
-        }
+    FController.Start();
     LoadMap();
-    fDate->SelectMonth(CurrentDate().Month);
-    DrawEditYear();
-    Calculate();
-    DrawEditDate();
-    DrawEdits();
-    InitEnabled();
     if (Date2->isChecked()) fDate->show();
     if (Map2->isChecked()) fMap->show();
     if (Results1->isChecked()) fResults->show();
@@ -272,15 +258,16 @@ void TfMain::CreateMenus() {
     auto Run = [this](QAction* A, auto Handler) {
         connect(A, &QAction::triggered, this, [this, Handler] { Guard(Handler); });
     };
-    Run(Today1, [this] { Today1Click(); });
-    Run(PreviousYear1, [this] { YearClick(-1); });
-    Run(NextYear1, [this] { YearClick(1); });
-    Run(PreviousMonth1, [this] { MonthClick(-1); });
-    Run(NextMonth1, [this] { MonthClick(1); });
-    Run(PreviousDay1, [this] { DayClick(-1); });
-    Run(NextDay1, [this] { DayClick(1); });
+    TMainController& C = FController;
+    Run(Today1, [&C] { C.Today1Click(); });
+    Run(PreviousYear1, [&C] { C.YearClick(-1); });
+    Run(NextYear1, [&C] { C.YearClick(1); });
+    Run(PreviousMonth1, [&C] { C.MonthClick(-1); });
+    Run(NextMonth1, [&C] { C.MonthClick(1); });
+    Run(PreviousDay1, [&C] { C.DayClick(-1); });
+    Run(NextDay1, [&C] { C.DayClick(1); });
     for (QAction* A : {ShortestDay1, LongestDay1})
-        Run(A, [this, A] { ShortestDay1Click(TExtremeKind(A->data().toInt())); });
+        Run(A, [&C, A] { C.ShortestDay1Click(TExtremeKind(A->data().toInt())); });
 
     View1 = NewMenu("View1", tr("&View"));
     Date2 = AddCheck(View1, "Date2", tr("Date"));
@@ -359,9 +346,15 @@ void TfMain::CreateControls() {
     EditCY = Placed<TEditBox>(Client, "EditCY", 84, 102, 110, 23);
     EditCY->setMaxLength(15);
     LabelLatitude = NamedLabel(Client, "LabelLatitude", tr("Lat&itude"), 8, 103, 70, EditCY);
-    connect(EditCX, &QLineEdit::textChanged, this, [this] { Guard([this] { EditCXChange(); }); });
-    connect(EditCY, &QLineEdit::textChanged, this, [this] { Guard([this] { EditCYChange(); }); });
-    connect(EditTZ, &QLineEdit::textChanged, this, [this] { Guard([this] { EditTZChange(); }); });
+    // Autoupdate has no handler of its own: the switch takes effect at the next change.
+    connect(ButtonUpdate, &QPushButton::clicked, this,
+            [this] { FController.Autoupdate = ButtonUpdate->Down(); });
+    connect(EditCX, &QLineEdit::textChanged, this,
+            [this](const QString& T) { Guard([&] { FController.EditCXChange(U(T)); }); });
+    connect(EditCY, &QLineEdit::textChanged, this,
+            [this](const QString& T) { Guard([&] { FController.EditCYChange(U(T)); }); });
+    connect(EditTZ, &QLineEdit::textChanged, this,
+            [this](const QString& T) { Guard([&] { FController.EditTZChange(U(T)); }); });
     setFixedSize(sizeHint());
 }
 
@@ -375,75 +368,57 @@ void TfMain::Guard(const std::function<void()>& Handler) {
     }
 }
 
-TFloPoint& TfMain::Place() {
-    return Db.DbItems[std::size_t(Db.DbItemIndex)].Data<TFloPoint>();
+// The view's side of the controller.
+
+bool TfMain::HasResults() const {
+    return fResults != nullptr;
 }
 
-TCalendarDate TfMain::CurrentDate() const {
-    QDate D = fDate ? fDate->Calendar1->selectedDate() : QDate::currentDate();
-    return {CalcState.Year, std::uint8_t(D.month()), std::uint8_t(D.day())};
-}
-
-void TfMain::SetCalendar(const TCalendarDate& Date) {
-    std::int32_t Y = CalendarYear(Date.Year);
-    int Day = std::min<int>(Date.Day, DaysInMonth(Y, Date.Month));
-    {
-        QSignalBlocker Block(fDate->Calendar1);
-        fDate->Calendar1->setSelectedDate(QDate(Y, Date.Month, Day));
-    }
-    fDate->SelectMonth(Date.Month);
-}
-
-// The pass and the repaints.
-
-void TfMain::Calculate() {
-    if (!fResults) return;
-    TCalendarDate D = CurrentDate();
-    TResultTexts Texts;
-    ::Calculate(CalcState, PlaceListEmpty() ? nullptr : &Place(), D.Month, D.Day, Texts);
+void TfMain::ShowResults(const TResultTexts& Texts) {
     fResults->ShowTexts(Texts);
 }
 
-void TfMain::DrawEdits() {
-    if (PlaceListEmpty()) return;
-    {
-        QSignalBlocker BlockX(EditCX), BlockY(EditCY);
-        EditCX->setText(Q(CoordinateText(Place().X)));
-        EditCY->setText(Q(CoordinateText(Place().Y)));
-    }
-    if (ButtonUpdate->Down()) SetZoneBox();
+void TfMain::ShowCoordinates(const std::u16string& Longitude, const std::u16string& Latitude) {
+    QSignalBlocker BlockX(EditCX), BlockY(EditCY);
+    EditCX->setText(Q(Longitude));
+    EditCY->setText(Q(Latitude));
 }
 
-void TfMain::SetZoneBox() {
+void TfMain::ShowTimeZone(const std::u16string& Text) {
     QSignalBlocker Block(EditTZ);
-    EditTZ->setText(Q(RealToText(CalcState.TimeZone, ofDisplay)));
+    EditTZ->setText(Q(Text));
 }
 
-void TfMain::DrawEditDate() {
-    TCalendarDate D = CurrentDate();
-    if (D.Year >= 1 && D.Year <= 9999) {
-        QDate Date(D.Year, D.Month, std::min<int>(D.Day, DaysInMonth(D.Year, D.Month)));
-        TDateTime Days = TDateTime(Date.toJulianDay() - QDate(1899, 12, 30).toJulianDay());
-        fDate->EditDate->setText(Q(DateToText(Days, ofDisplay)));
-    } else {
-        // The short date form has no room for such a year: year, month and day as numbers.
-        fDate->EditDate->setText(QStringLiteral("%1-%2-%3")
-                                     .arg(D.Year)
-                                     .arg(D.Month, 2, 10, QChar('0'))
-                                     .arg(D.Day, 2, 10, QChar('0')));
-    }
+void TfMain::ShowDateText(const std::u16string& Text) {
+    if (fDate) fDate->EditDate->setText(Q(Text));
 }
 
-void TfMain::DrawEditYear() {
+void TfMain::ShowYear(const std::u16string& Text) {
+    if (!fDate) return;
     QSignalBlocker Block(fDate->EditYear);
-    fDate->EditYear->setText(QString::number(CalcState.Year));
+    fDate->EditYear->setText(Q(Text));
 }
 
-void TfMain::DrawDayLine() {
+void TfMain::ShowCalendar(const TCalendarDate& Date, bool Julian) {
+    if (fDate) fDate->ShowDate(Date, Julian);
+}
+
+void TfMain::ShowMonth(std::uint8_t Month) {
+    if (fDate) fDate->SelectMonth(Month);
+}
+
+void TfMain::ShowEnabled(bool NotToday, int MapIndex) {
+    Today1->setEnabled(NotToday);
+    if (fDate) fDate->ButtonToday->setEnabled(NotToday);
+    if (MapIndex >= 0 && std::size_t(MapIndex) < MapItems.size())
+        MapItems[std::size_t(MapIndex)]->setChecked(true);
+}
+
+void TfMain::RepaintDayLine() {
     if (fResults) fResults->ImageDay->Invalidate();
 }
 
-void TfMain::DrawAzimuth() {
+void TfMain::RepaintAzimuth() {
     if (fResults) fResults->ImageAzimuth->Invalidate();
 }
 
@@ -451,45 +426,22 @@ void TfMain::MapRepaint() {
     if (fMap) fMap->Image->Invalidate();
 }
 
-void TfMain::InitEnabled() {
-    QDate Calendar = fDate->Calendar1->selectedDate();
-    bool NotToday = Calendar != QDate::currentDate();
-    Today1->setEnabled(NotToday);
-    fDate->ButtonToday->setEnabled(NotToday);
-    if (MapIndex >= 0 && std::size_t(MapIndex) < MapItems.size())
-        MapItems[std::size_t(MapIndex)]->setChecked(true);
-}
-
 void TfMain::InitEnabledGoToCross() {
     TImageView* View = fMap->Image;
-    GotoCross1->setEnabled(!PlaceListEmpty() && (View->MaxOfsX() > 0 || View->MaxOfsY() > 0));
-    TFloPoint C = PosToPix(Place());
+    GotoCross1->setEnabled(!FController.PlaceListEmpty() &&
+                           (View->MaxOfsX() > 0 || View->MaxOfsY() > 0));
+    TFloPoint C = PosToPix(FController.Place());
     TOffsetRect R = CrossOffsetRect(View->OfsX(), View->OfsY(), int(std::nearbyint(C.X)),
                                     int(std::nearbyint(C.Y)), View->width(), View->height());
     CrossR = {R.Left, R.Top, R.Right, R.Bottom};
 }
 
-void TfMain::DateRefresh() {
-    DrawEditDate();
-    Calculate();
-    DrawDayLine();
-    DrawAzimuth();
-    InitEnabled();
-}
-
-void TfMain::PlaceRefresh() {
-    Calculate();
-    MapRepaint();
-    DrawDayLine();
-    DrawAzimuth();
-}
-
 // The projection.
 
-void TfMain::PixToPos(const TPoint& Pix) {
+std::optional<TFloPoint> TfMain::PixToPos(const TPoint& Pix) const {
     const TRasterBitmap* Map = fMap->Image->UserBitmap();
-    if (!PlaceListEmpty() && Map) Place() = PixelPlace(Pix.X, Pix.Y, Map->Width(), Map->Height());
-    if (ButtonUpdate->Down()) CalcState.TimeZone = AutoTimeZone(Place().X);
+    if (!Map) return std::nullopt;
+    return PixelPlace(Pix.X, Pix.Y, Map->Width(), Map->Height());
 }
 
 TFloPoint TfMain::PosToPix(const TFloPoint& P) const {
@@ -500,15 +452,16 @@ TFloPoint TfMain::PosToPix(const TFloPoint& P) const {
 
 void TfMain::ImageFill(TImageView& View) {
     InitEnabledGoToCross();
-    if (PlaceListEmpty()) return;
+    if (FController.PlaceListEmpty()) return;
+    const TFloPoint Place = FController.Place();
     TRect Area = View.UserArea();
     if (TimeZone1->isChecked()) {
-        TZoneMeridians M = ZoneMeridians(CalcState.TimeZone);
-        TFloPoint R1 = PosToPix({M.West, Place().Y}), R2 = PosToPix({M.East, Place().Y});
+        TZoneMeridians M = ZoneMeridians(FController.State.TimeZone);
+        TFloPoint R1 = PosToPix({M.West, Place.Y}), R2 = PosToPix({M.East, Place.Y});
         DrawZoneBand(View.Bitmap(), R1.X, R2.X, Area.Bottom, ZoneBandLines(View.Zoom()));
     }
     if (Cross1->isChecked()) {
-        TFloPoint C = PosToPix(Place());
+        TFloPoint C = PosToPix(Place);
         DrawMapCross(View.Bitmap(), C.X, C.Y, Area.Right, Area.Bottom);
     }
 }
@@ -516,118 +469,17 @@ void TfMain::ImageFill(TImageView& View) {
 void TfMain::ImageMouseDown(Qt::MouseButton Button, int X, int Y) {
     TImageView* View = fMap->Image;
     if (Button != Qt::LeftButton || View->MouseAction() != mwNone) return;
-    Db.DbNew();
     // The view follows the pointer on moves only; the press point is converted the same way.
     TFloPoint U = View->SToL({X, Y});
-    PixToPos({int(U.X), int(U.Y)});
-    Calculate();
-    DrawEdits();
-    MapRepaint();
-    DrawDayLine();
-    DrawAzimuth();
+    const std::optional<TFloPoint> P = PixToPos({int(U.X), int(U.Y)});
+    FController.MapMovePlace(P ? &*P : nullptr, true);
 }
 
 void TfMain::ImageMouseMove(int, int) {
     TImageView* View = fMap->Image;
     if (View->MouseAction() != mwNone) return;
-    PixToPos(View->UserMouse());
-    Calculate();
-    DrawEdits();
-    MapRepaint();
-    DrawDayLine();
-    DrawAzimuth();
-}
-
-// Handlers of the main window's controls.
-
-long double TfMain::ReadBox(const TEditBox* Box) {
-    return TextToReal(U(Box->text()), ifDisplay, nullptr, -1000, 0, 1000);
-}
-
-void TfMain::ComboBoxItemsChange() {
-    if (!Db.DbComboBoxItemsChanging()) return;
-    if (ButtonUpdate->Down()) CalcState.TimeZone = AutoTimeZone(Place().X);
-    Calculate();
-    DrawEdits();
-    MapRepaint();
-    DrawDayLine();
-    DrawAzimuth();
-}
-
-void TfMain::EditCXChange() {
-    Db.DbNew();
-    Place().X = double(ReadBox(EditCX));
-    if (ButtonUpdate->Down()) {
-        CalcState.TimeZone = AutoTimeZone(Place().X);
-        SetZoneBox();
-    }
-    PlaceRefresh();
-}
-
-void TfMain::EditCYChange() {
-    Db.DbNew();
-    Place().Y = double(ReadBox(EditCY));
-    PlaceRefresh();
-}
-
-void TfMain::EditTZChange() {
-    CalcState.TimeZone = ReadBox(EditTZ);
-    PlaceRefresh();
-}
-
-// The Date menu.
-
-void TfMain::Today1Click() {
-    QDate Today = QDate::currentDate();
-    CalcState.Year = Today.year();
-    SetCalendar({Today.year(), std::uint8_t(Today.month()), std::uint8_t(Today.day())});
-    DrawEditDate();
-    DrawEditYear();
-    Calculate();
-    DrawDayLine();
-    DrawAzimuth();
-    InitEnabled();
-}
-
-void TfMain::YearClick(int Delta) {
-    CalcState.Year = StepYear(CalcState.Year, Delta);
-    SetCalendar(CurrentDate());
-    DrawEditDate();
-    DrawEditYear();
-    Calculate();
-    DrawDayLine();
-    DrawAzimuth();
-    InitEnabled();
-}
-
-void TfMain::MonthClick(int Delta) {
-    TCalendarDate D = StepMonth(CurrentDate(), Delta);
-    bool YearChanged = D.Year != CalcState.Year;
-    CalcState.Year = D.Year;
-    SetCalendar(D);
-    if (YearChanged) DrawEditYear();
-    DateRefresh();
-}
-
-void TfMain::DayClick(int Delta) {
-    SetCalendar(StepDay(CurrentDate(), Delta));
-    DateRefresh();
-}
-
-void TfMain::ShortestDay1Click(TExtremeKind Kind) {
-    QDate C = fDate->Calendar1->selectedDate();
-    std::optional<TCalendarDate> Found =
-        FindDayLengthExtreme(Place(), CalcState.TimeZone,
-                             {C.year(), std::uint8_t(C.month()), std::uint8_t(C.day())}, Kind);
-    if (!Found) return;
-    CalcState.Year = Found->Year;
-    SetCalendar(*Found);
-    DrawEditDate();
-    DrawEditYear();
-    Calculate();
-    DrawDayLine();
-    DrawAzimuth();
-    InitEnabled();
+    const std::optional<TFloPoint> P = PixToPos(View->UserMouse());
+    FController.MapMovePlace(P ? &*P : nullptr, false);
 }
 
 void TfMain::SortByX1Click(int Tag) {
@@ -648,15 +500,16 @@ void TfMain::Results1Click() {
 
 void TfMain::Azimuth1Click() {
     fResults->ShowAzimuth(Azimuth1->isChecked());
-    if (Azimuth1->isChecked()) DrawAzimuth();
+    if (Azimuth1->isChecked()) RepaintAzimuth();
 }
 
 void TfMain::DayLine1Click() {
     fResults->ShowDayLine(DayLine1->isChecked());
-    if (DayLine1->isChecked()) DrawDayLine();
+    if (DayLine1->isChecked()) RepaintDayLine();
 }
 
 void TfMain::BuildMapMenu() {
+    std::vector<std::u16string>& MapNames = FController.MapNames;
     MapNames.clear();
     for (const std::u16string& Ext : MapExtensions) {
         TFileNames Names;
@@ -678,6 +531,8 @@ void TfMain::BuildMapMenu() {
 void TfMain::LoadMap() {
     if (MapBitmap) return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    const std::vector<std::u16string>& MapNames = FController.MapNames;
+    const int MapIndex = FController.MapIndex;
     const std::u16string File =
         MapNames.empty() ? std::u16string() : MapsDir() + MapNames[std::size_t(MapIndex)];
     MapBitmap = MapLoad.Take(File);
@@ -696,8 +551,7 @@ void TfMain::LoadMap() {
 }
 
 void TfMain::MapClick(int Tag) {
-    MapIndex = Tag;
-    InitEnabled();
+    FController.MapClick(Tag);
     if (fMap) fMap->Image->SetUserBitmap(nullptr);
     MapBitmap.reset();
     LoadMap();
@@ -713,19 +567,10 @@ void TfMain::GotoCross1Click() {
 void TfMain::RWOptions(bool Save) {
     if (!MainIni) return;
     TMainSettings S;
-    S.HasPlaces = !PlaceListEmpty();
-    if (S.HasPlaces) S.Place = Db.DbItems[0].Data<TFloPoint>();
-    S.TimeZone = CalcState.TimeZone;
-    S.AutoupdateTimeZone = ButtonUpdate->Down();
-    QDate C = fDate->Calendar1->selectedDate();
-    S.Year = Save ? CalcState.Year : C.year();
-    S.Month = C.month();
-    S.Day = C.day();
+    FController.GetSettings(S, Save);
     S.FormDate = Date2->isChecked();
     S.FormMap = Map2->isChecked();
     S.FormResults = Results1->isChecked();
-    S.HasMaps = MapIndex >= 0 && std::size_t(MapIndex) < MapNames.size();
-    S.MapName = Save && S.HasMaps ? MapNames[std::size_t(MapIndex)] : MapName;
     S.Cross = Cross1->isChecked();
     S.TimeZoneBand = TimeZone1->isChecked();
     S.Azimuth = Azimuth1->isChecked();
@@ -737,24 +582,11 @@ void TfMain::RWOptions(bool Save) {
         return;
     }
 
-    if (S.HasPlaces) Db.DbItems[0].Data<TFloPoint>() = S.Place;
-    CalcState.TimeZone = S.TimeZone;
+    FController.PutSettings(S);
     ButtonUpdate->SetDown(S.AutoupdateTimeZone);
-    CalcState.Year = S.Year;
-    // Month and day go to the calendar one after the other, as the control takes them.
-    QDate D = C;
-    int Month = S.Month >= 1 && S.Month <= 12 ? S.Month : C.month();
-    D = QDate(D.year(), Month, std::min(D.day(), int(DaysInMonth(D.year(), Month))));
-    if (S.Day >= 1 && S.Day <= DaysInMonth(D.year(), Month)) D = QDate(D.year(), Month, S.Day);
-    {
-        QSignalBlocker Block(fDate->Calendar1);
-        fDate->Calendar1->setSelectedDate(D);
-    }
-    SetCalendar(CurrentDate());
     Date2->setChecked(S.FormDate);
     Map2->setChecked(S.FormMap);
     Results1->setChecked(S.FormResults);
-    MapName = S.MapName;
     Cross1->setChecked(S.Cross);
     TimeZone1->setChecked(S.TimeZoneBand);
     Azimuth1->setChecked(S.Azimuth);

@@ -5,17 +5,12 @@
 // the repaints that read its state.
 
 #include "controls/uBaseForm.h"
-#include "model/uCalculation.h"
-#include "model/uDateSteps.h"
-#include "places/uDb.h"
-#include "model/uExtremes.h"
-#include "model/uMainSettings.h"
 #include "graphics/uPictureLoad.h"
-
-#include <QDate>
+#include "model/uMainController.h"
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,53 +28,57 @@ class TOpenedFiles;
 class TfResults;
 class TImageView;
 
-// The program-wide calculation state: Year, TimeZone and the results of the last pass.
-extern TCalculationState CalcState;
-
 // The picture extensions the Map menu lists, in the order of the menu.
 extern const std::vector<std::u16string> MapExtensions;
 
-class TfMain : public TBaseForm {
+// The main window is the view of the main controller, which holds the state and decides
+// what is refreshed when; the window shows it and turns its controls' events into the
+// controller's handlers.
+class TfMain : public TBaseForm, private TMainView {
     Q_OBJECT
 
   public:
     explicit TfMain(QWidget* Parent = nullptr);
     ~TfMain() override;
 
-    // The calculation pass and the repaints that follow it.
-    void Calculate();
-    void DrawEdits();
-    void DrawEditDate();
-    void DrawEditYear();
-    void DrawDayLine();
-    void DrawAzimuth();
-    void InitEnabled();
-    void InitEnabledGoToCross();
+    TMainController& Controller() { return FController; }
+
     void MapRepaint();
+    void InitEnabledGoToCross();
 
     // The map projection between the picture and the current place; see uProjection.h.
-    void PixToPos(const TPoint& Pix);
     TFloPoint PosToPix(const TFloPoint& P) const;
 
-    // The calendar's date with the program's Year.
-    TCalendarDate CurrentDate() const;
-    // Sets the calendar (its handler detached) to the substitute year of Year and the month
-    // and day of Date, a day the month lacks becoming its last; the month box follows.
-    void SetCalendar(const TCalendarDate& Date);
-    // The current place: the database's current item.
-    TFloPoint& Place();
-    bool PlaceListEmpty() const { return Db.DbItemCount < 1; }
+    // Runs a handler of any window and shows what it raises, as the application's error
+    // report does: a reader's conversion error as an error message, anything else as fatal.
+    void Guard(const std::function<void()>& Handler);
 
-    // Handlers, public so that the windows and the tests reach them.
-    void ComboBoxItemsChange();
-    void EditCXChange();
-    void EditCYChange();
-    void EditTZChange();
-    void Today1Click();
-    void YearClick(int Delta);
-    void MonthClick(int Delta);
-    void DayClick(int Delta);
-    void ShortestDay1Click(TExtremeKind Kind);
+  protected:
+    void closeEvent(QCloseEvent* Event) override;
+    void showEvent(QShowEvent* Event) override;
+    // Escape and the window's close button both go through the close question.
+    void reject() override;
+
+  private:
+    // The secondary windows reach the menu items that follow them and the map's handlers.
+    friend class TfDate;
+    friend class TfMap;
+    friend class TfResults;
+
+    // The view's side of the controller.
+    bool HasResults() const override;
+    void ShowResults(const TResultTexts& Texts) override;
+    void ShowCoordinates(const std::u16string& Longitude, const std::u16string& Latitude) override;
+    void ShowTimeZone(const std::u16string& Text) override;
+    void ShowDateText(const std::u16string& Text) override;
+    void ShowYear(const std::u16string& Text) override;
+    void ShowCalendar(const TCalendarDate& Date, bool Julian) override;
+    void ShowMonth(std::uint8_t Month) override;
+    void ShowEnabled(bool NotToday, int MapIndex) override;
+    void RepaintMap() override { MapRepaint(); }
+    void RepaintDayLine() override;
+    void RepaintAzimuth() override;
+
     void SortByX1Click(int Tag);
     void MapClick(int Tag);
     void GotoCross1Click();
@@ -93,18 +92,21 @@ class TfMain : public TBaseForm {
     void ImageFill(TImageView& View);
     void ImageMouseDown(Qt::MouseButton Button, int X, int Y);
     void ImageMouseMove(int X, int Y);
-    // The date refresh: date text, pass, drawings, enabled states.
-    void DateRefresh();
-    // The place refresh: pass, map, drawings.
-    void PlaceRefresh();
+    // The place at a map picture's pixel, none without a picture.
+    std::optional<TFloPoint> PixToPos(const TPoint& Pix) const;
 
     // The settings routine of the configuration file.
     void RWOptions(bool Save);
-    // Runs a handler of any window and shows what it raises, as the application's error
-    // report does: a reader's conversion error as an error message, anything else as fatal.
-    void Guard(const std::function<void()>& Handler);
 
-    TDb Db;
+    void CreateMenus();
+    void CreateControls();
+    void BuildMapMenu();
+    void LoadMap();
+    // Writes the settings once and leaves the configuration's periodic saves.
+    void UnregisterSettings();
+
+    TMainController FController;
+    TDb& Db;
     // The manager of the place list document; owned, freed before the database.
     TOpenedFiles* OpenedFiles = nullptr;
 
@@ -128,30 +130,10 @@ class TfMain : public TBaseForm {
     TfMap* fMap = nullptr;
     TfResults* fResults = nullptr;
 
-    std::vector<std::u16string> MapNames;
-    int MapIndex = 0;
-    std::u16string MapName = u"Basic.jpg";
     std::unique_ptr<TRasterBitmap> MapBitmap;
     // The map picture decoded ahead on a worker.
     TPictureLoad MapLoad;
     TRect CrossR;
-
-  protected:
-    void closeEvent(QCloseEvent* Event) override;
-    void showEvent(QShowEvent* Event) override;
-    // Escape and the window's close button both go through the close question.
-    void reject() override;
-
-  private:
-    void CreateMenus();
-    void CreateControls();
-    void BuildMapMenu();
-    void LoadMap();
-    // A reader's value of a coordinate or time-zone box.
-    static long double ReadBox(const TEditBox* Box);
-    void SetZoneBox();
-    // Writes the settings once and leaves the configuration's periodic saves.
-    void UnregisterSettings();
 
     struct TDbWidgets;
     std::unique_ptr<TDbWidgets> DbWidgets;

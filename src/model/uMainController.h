@@ -1,0 +1,124 @@
+#pragma once
+// The main window's state and the order in which it refreshes what shows it: the place
+// database, the calculation state, the date of the calendar, the Autoupdate switch and the
+// choice of map. The window is a view of it; every input of the program windows ends in one
+// of its handlers, which compute and then tell the view what to show, in the refresh order.
+
+#include "astro/uCalendar.h"
+#include "model/uCalculation.h"
+#include "model/uExtremes.h"
+#include "model/uMainSettings.h"
+#include "places/uDb.h"
+#include "text/uTypes.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+// What the controller asks of the windows. The view sets its controls with their change
+// handlers detached, so that nothing it is told comes back as an input.
+class TMainView {
+  public:
+    virtual ~TMainView() = default;
+    // False until the results window exists; the calculation pass needs it.
+    virtual bool HasResults() const = 0;
+    virtual void ShowResults(const TResultTexts& Texts) = 0;
+    virtual void ShowCoordinates(const std::u16string& Longitude,
+                                 const std::u16string& Latitude) = 0;
+    virtual void ShowTimeZone(const std::u16string& Text) = 0;
+    virtual void ShowDateText(const std::u16string& Text) = 0;
+    virtual void ShowYear(const std::u16string& Text) = 0;
+    // The calendar on Date, whose year is already the substitute year; Julian when the
+    // program's year counts in the Julian calendar.
+    virtual void ShowCalendar(const TCalendarDate& Date, bool Julian) = 0;
+    // The month box on Month (1..12).
+    virtual void ShowMonth(std::uint8_t Month) = 0;
+    // "Today" enabled exactly when the date is not today's; the map item MapIndex checked.
+    virtual void ShowEnabled(bool NotToday, int MapIndex) = 0;
+    virtual void RepaintMap() = 0;
+    virtual void RepaintDayLine() = 0;
+    virtual void RepaintAzimuth() = 0;
+};
+
+class TMainController {
+  public:
+    // Today gives the current date of the program's calendar; the calendar starts on it.
+    TMainController(TMainView& View, std::function<TCalendarDate()> Today);
+    TMainController(const TMainController&) = delete;
+    TMainController& operator=(const TMainController&) = delete;
+
+    TDb Db;
+    TCalculationState State;
+    // The Autoupdate switch: the time zone follows the longitude.
+    bool Autoupdate = true;
+    // The map pictures of the Map menu, the chosen one and the configured name.
+    std::vector<std::u16string> MapNames;
+    int MapIndex = 0;
+    std::u16string MapName = u"Basic.jpg";
+
+    bool PlaceListEmpty() const { return Db.DbItemCount < 1; }
+    // The current place: the database's current item (latitude SOUTH-positive).
+    TFloPoint& Place();
+    // The date of the calculation: the program's Year with the calendar's month and day.
+    TCalendarDate Date() const { return {State.Year, Month, Day}; }
+    // The date the calendar shows: the substitute year with the month and day.
+    TCalendarDate CalendarDate() const { return {CalendarYear(State.Year), Month, Day}; }
+
+    // The end of the start: the working item current, the time zone, the boxes, the map
+    // choice by name, the calendar and the first pass.
+    void Start();
+
+    // The pass and the texts; see the main window's refresh orders below.
+    void Calculate();
+    void DrawEdits();
+    void DrawEditDate();
+    void DrawEditYear();
+    void InitEnabled();
+    // Date text, pass, day bar, azimuth diagram, enabled states.
+    void DateRefresh();
+    // Pass, map, day bar, azimuth diagram.
+    void PlaceRefresh();
+
+    // The main window's boxes. A text the reader rejects raises its conversion error; the
+    // value then stays.
+    void ComboBoxItemsChange();
+    void EditCXChange(const std::u16string& Text);
+    void EditCYChange(const std::u16string& Text);
+    void EditTZChange(const std::u16string& Text);
+    // The map moved the place to P (null: the map has no picture); Click marks the press
+    // that starts a move, which first makes the working item current.
+    void MapMovePlace(const TFloPoint* P, bool Click);
+
+    // The Date menu.
+    void Today1Click();
+    void YearClick(int Delta);
+    void MonthClick(int Delta);
+    void DayClick(int Delta);
+    void ShortestDay1Click(TExtremeKind Kind);
+
+    // The date window: the year box's text, a day picked in the calendar (its year the
+    // substitute year), a month chosen in the month box.
+    void EditYearChange(const std::u16string& Text);
+    void Calendar1Change(const TCalendarDate& Picked);
+    void ComboBoxMChange(std::uint8_t Month);
+
+    // The Map menu: the chosen map; the view loads its picture.
+    void MapClick(int Tag);
+
+    // The settings of the state held here; the view adds its own and stores them.
+    void GetSettings(TMainSettings& S, bool Save) const;
+    void PutSettings(const TMainSettings& S);
+
+  private:
+    // The calendar on Date: a day the month lacks becomes its last; the month box follows.
+    void SetCalendar(const TCalendarDate& Date);
+    void AutoupdateZone();
+    // The steps shared by the commands that set Year and the calendar together.
+    void DateAndYearRefresh();
+
+    TMainView& View;
+    std::function<TCalendarDate()> FToday;
+    std::uint8_t Month = 1;
+    std::uint8_t Day = 1;
+};
