@@ -13,9 +13,10 @@
 // The benchmark sits beside daylark, so that it finds the program's maps.
 
 #include "BenchRatio.h"
-#include "shell/uCommon.h"
-#include "files/uFiles.h"
 #include "controls/uImageView.h"
+#include "files/uFiles.h"
+#include "model/uProjection.h"
+#include "shell/uCommon.h"
 #include "windows/uMain.h"
 #include "windows/uMap.h"
 #include "windows/uResults.h"
@@ -142,7 +143,7 @@ TfMain& Program() {
         InitFolders();
         auto* M = new TfMain;
         M->show();
-        M->fMap->Image->resize(ViewWidth, ViewHeight);
+        M->findChild<TfMap*>()->Image->resize(ViewWidth, ViewHeight);
         return M;
     }();
     return *Main;
@@ -150,16 +151,17 @@ TfMain& Program() {
 
 void BM_DragStep(benchmark::State& State) {
     TfMain& Main = Program();
-    TImageView& View = *Main.fMap->Image;
+    TImageView& View = *Main.findChild<TfMap*>()->Image;
+    TfResults& Results = *Main.findChild<TfResults*>();
+    const TRasterBitmap& Map = *View.UserBitmap();
     int Step = 0;
     for (auto _ : State) {
         // The pointer moves back and forth over the map, one pixel per step.
-        Main.PixToPos({700 + (Step++ & 63), 300});
-        Main.Calculate();
-        Main.DrawEdits();
+        const TFloPoint P = PixelPlace(700 + (Step++ & 63), 300, Map.Width(), Map.Height());
+        Main.Controller().MapMovePlace(&P, false);
         View.FillBitmap();
-        Main.fResults->ImageDay->FillBitmap();
-        Main.fResults->ImageAzimuth->FillBitmap();
+        Results.ImageDay->FillBitmap();
+        Results.ImageAzimuth->FillBitmap();
         benchmark::DoNotOptimize(View.Bitmap().Data());
     }
 }
@@ -168,7 +170,7 @@ BENCHMARK(BM_DragStep)->Unit(benchmark::kMicrosecond);
 void BM_DrawImageOfTheMapArea(benchmark::State& State) {
     TfMain& Main = Program();
     QImage Map;
-    Main.MapBitmap->ToBitmap(Map);
+    Main.findChild<TfMap*>()->Image->UserBitmap()->ToBitmap(Map);
     QImage Target(ViewWidth, ViewHeight, QImage::Format_RGB32);
     for (auto _ : State) {
         QPainter P(&Target);

@@ -1,9 +1,9 @@
 #include "controls/uBaseForm.h"
 #include "graphics/uQtText.h"
 
+#include "controls/uFlatButton.h"
 #include "files/uConfigFile.h"
 #include "files/uFiles.h"
-#include "controls/uFlatButton.h"
 #include "files/uProjectInfo.h"
 
 #include <QApplication>

@@ -84,8 +84,7 @@ void TDisplayLabel::FillBitmap() {
         QPainter& Canvas = FBitmap.Canvas();
         Canvas.setPen(ToQColor(isEnabled() ? FFontColor : clGrayText));
         Canvas.setBackgroundMode(Qt::TransparentMode);
-        DrawTextBlock(Canvas, R, FAlignment, FLayout, U(FCaption), FWordWrap,
-                      FFontShadow);
+        DrawTextBlock(Canvas, R, FAlignment, FLayout, U(FCaption), FWordWrap, FFontShadow);
     }
 }
 

@@ -1,8 +1,8 @@
 #include "controls/uFlatButton.h"
 #include "graphics/uQtText.h"
 
-#include "graphics/GraphArith.h"
 #include "files/uFiles.h"
+#include "graphics/GraphArith.h"
 #include "graphics/uGraph.h"
 
 #include <QApplication>
@@ -101,8 +101,7 @@ void TFlatButton::SetCaption(const QString& Caption) {
 
 void TFlatButton::ApplyNameCaption() {
     QString Caption = FRawCaption;
-    if (Caption.startsWith('/'))
-        Caption = Q(CaptionFromName(U(objectName())));
+    if (Caption.startsWith('/')) Caption = Q(CaptionFromName(U(objectName())));
     if (!Caption.isEmpty() && !Caption.startsWith('&')) Caption.prepend('&');
     if (Caption != text()) setText(Caption);
     Redraw();

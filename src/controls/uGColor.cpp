@@ -1,13 +1,13 @@
 #include "controls/uGColor.h"
 #include "graphics/uQtText.h"
 
-#include "graphics/GraphArith.h"
 #include "controls/uConfigControls.h"
-#include "files/uConfigFile.h"
 #include "controls/uDisplayLabel.h"
 #include "controls/uEditBox.h"
 #include "controls/uFlatButton.h"
 #include "controls/uImageView.h"
+#include "files/uConfigFile.h"
+#include "graphics/GraphArith.h"
 #include "numbers/uInputFormat.h"
 #include "numbers/uOutputFormat.h"
 
@@ -94,7 +94,7 @@ std::u16string ColorToText(TColor Color) {
         if (N.Color == Color) return std::u16string(N.Name);
     if ((Color & 0xFF000000) == 0xFF000000 && (Color & 0xFFFFFF) < SystemColorNames.size())
         return u"cl" + std::u16string(SystemColorNames[Color & 0xFFFFFF]);
-    return QString("$%1").arg(Color, 8, 16, QChar('0')).U(toUpper());
+    return U(QString("$%1").arg(Color, 8, 16, QChar('0')).toUpper());
 }
 
 TfGColor::TfGColor(QWidget* Owner) : TBaseForm(Owner, "fGColor") {
@@ -108,8 +108,7 @@ TfGColor::TfGColor(QWidget* Owner) : TBaseForm(Owner, "fGColor") {
         const bool None = I == int(SystemColorNames.size());
         const TColor C = None ? clNone : 0xFF000000u + TColor(I);
         QAction* A = PopupMenu1->addAction(
-            SwatchIcon(C), Q(
-                               std::u16string(None ? u"None" : SystemColorNames[std::size_t(I)])));
+            SwatchIcon(C), Q(std::u16string(None ? u"None" : SystemColorNames[std::size_t(I)])));
         connect(A, &QAction::triggered, this, [this, C] { SelectColor(C); });
     }
     auto WithPopup = [this](QWidget* W) {
@@ -307,7 +306,7 @@ void TfGColor::Refresh(const TEditBox* Typing) {
 
 void TfGColor::EditChange(int Channel) {
     if (FUpdating) return;
-    const std::u16string Text = Edits[Channel]->U(text());
+    const std::u16string Text = U(Edits[Channel]->text());
     const TColor OldRGB = NowRGB;
     const THLSColor OldHLS = NowHLS;
     if (Channel <= chB) {
@@ -331,8 +330,8 @@ void TfGColor::EditChange(int Channel) {
 
 void TfGColor::EditRGBAChange() {
     if (FUpdating) return;
-    const std::int64_t V = TextToInt64(U(EditRGBA->text()), ifDisplay, &Messages,
-                                       INT64_MIN, std::int64_t(FNowColor), INT64_MAX, 1);
+    const std::int64_t V = TextToInt64(U(EditRGBA->text()), ifDisplay, &Messages, INT64_MIN,
+                                       std::int64_t(FNowColor), INT64_MAX, 1);
     EditRGBA->setToolTip(Q(Messages.ToString()));
     Messages.Clear();
     if (TColor(V) == FNowColor) return;

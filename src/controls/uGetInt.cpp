@@ -3,8 +3,8 @@
 
 #include "controls/uEditBox.h"
 #include "controls/uFlatButton.h"
-#include "numbers/uInputFormat.h"
 #include "controls/uMemoBox.h"
+#include "numbers/uInputFormat.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -169,8 +169,7 @@ void TfGetInt::SetEditText() {
 
 void TfGetInt::EditInputChange() {
     if (FUpdating) return;
-    NowVal = TextToInt64(U(EditInput->text()), ifDisplay, &Messages, TMinVal, NowVal,
-                         TMaxVal, 1);
+    NowVal = TextToInt64(U(EditInput->text()), ifDisplay, &Messages, TMinVal, NowVal, TMaxVal, 1);
     EditError->setPlainText(Q(Messages.ToString()));
     Messages.Clear();
     ShowButtons();

@@ -1,13 +1,13 @@
 #include "controls/uImageView.h"
 #include "graphics/uQtText.h"
 
-#include "graphics/GraphArith.h"
-#include "files/uConfigFile.h"
 #include "controls/uGColor.h"
 #include "controls/uGetInt.h"
+#include "files/uConfigFile.h"
+#include "graphics/GraphArith.h"
 #include "graphics/uGraph.h"
-#include "services/uMsg.h"
 #include "numbers/uOutputFormat.h"
+#include "services/uMsg.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,8 +1,8 @@
 #include "controls/uSavePicture.h"
 #include "graphics/uQtText.h"
 
-#include "files/uFiles.h"
 #include "controls/uGetInt.h"
+#include "files/uFiles.h"
 #include "graphics/uPictureFile.h"
 
 #include <QFileDialog>
@@ -16,8 +16,7 @@ QString PictureSaveFilter() {
     }
     // The filter text pairs "Description (*.a;*.b)" with "*.a;*.b"; the toolkit reads the
     // patterns from the last parentheses of one text, separated by blanks.
-    const QStringList Parts =
-        Q(MakeFilters(Extensions, Descriptions)).split('|');
+    const QStringList Parts = Q(MakeFilters(Extensions, Descriptions)).split('|');
     QStringList Filters;
     for (qsizetype I = 0; I + 1 < Parts.size(); I += 2) {
         QString Description = Parts[I];
@@ -30,15 +29,14 @@ QString PictureSaveFilter() {
 }
 
 bool SaveToFileDialog(TRasterBitmap& Bitmap, std::u16string& FileName) {
-    QFileDialog Dialog(nullptr, QString(), Q(FileName),
-                       PictureSaveFilter());
+    QFileDialog Dialog(nullptr, QString(), Q(FileName), PictureSaveFilter());
     Dialog.setObjectName("SavePictureDialog");
     Dialog.setAcceptMode(QFileDialog::AcceptSave);
     Dialog.setFileMode(QFileDialog::AnyFile);
     // The overwrite question stays on; the toolkit's dialog has no read-only box.
     Dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
     if (Dialog.exec() != QDialog::Accepted || Dialog.selectedFiles().isEmpty()) return false;
-    FileName = Dialog.selectedFiles().U(first());
+    FileName = U(Dialog.selectedFiles().first());
     int Quality = 90;
     return Bitmap.SaveToFileEx(FileName, Quality);
 }

@@ -2,8 +2,8 @@
 
 #include "controls/uEditBox.h"
 #include "controls/uFlatButton.h"
-#include "numbers/uInputFormat.h"
 #include "graphics/uQtText.h"
+#include "numbers/uInputFormat.h"
 #include "numbers/uOutputFormat.h"
 #include "windows/uMain.h"
 
@@ -11,7 +11,6 @@
 #include <QComboBox>
 #include <QLocale>
 #include <QSignalBlocker>
-
 
 TfDate::TfDate(TfMain* Owner) : TBaseForm(Owner, QStringLiteral("fDate")), Main(Owner) {
     setWindowFlags(Qt::Window | Qt::WindowCloseButtonHint);

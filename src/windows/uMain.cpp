@@ -1,21 +1,21 @@
 #include "windows/uMain.h"
 #include "graphics/uQtText.h"
 
+#include "controls/uEditBox.h"
+#include "controls/uFlatButton.h"
+#include "controls/uImageView.h"
+#include "documents/uOpenedFiles.h"
+#include "documents/uPlaceDocument.h"
+#include "files/uFiles.h"
+#include "model/uProjection.h"
+#include "numbers/uInputFormat.h"
+#include "numbers/uOutputFormat.h"
+#include "places/uPlaceFiles.h"
+#include "services/uMsg.h"
 #include "windows/uDate.h"
 #include "windows/uDrawings.h"
-#include "controls/uEditBox.h"
-#include "files/uFiles.h"
-#include "controls/uFlatButton.h"
 #include "windows/uGetStr.h"
-#include "controls/uImageView.h"
-#include "numbers/uInputFormat.h"
 #include "windows/uMap.h"
-#include "services/uMsg.h"
-#include "documents/uOpenedFiles.h"
-#include "numbers/uOutputFormat.h"
-#include "documents/uPlaceDocument.h"
-#include "places/uPlaceFiles.h"
-#include "model/uProjection.h"
 #include "windows/uResults.h"
 
 #include <QActionGroup>
@@ -141,23 +141,21 @@ struct TfMain::TDbWidgets {
 };
 
 TfMain::TfMain(QWidget* Parent)
-    : TBaseForm(Parent, QStringLiteral("fMain")), FController(*this,
-                                                               [] {
-                                                                   const QDate D =
-                                                                       QDate::currentDate();
-                                                                   return TCalendarDate{
-                                                                       D.year(),
-                                                                       std::uint8_t(D.month()),
-                                                                       std::uint8_t(D.day())};
-                                                               }),
+    : TBaseForm(Parent, QStringLiteral("fMain")),
+      FController(
+          *this,
+          [] {
+              const QDate D = QDate::currentDate();
+              return TCalendarDate{D.year(), std::uint8_t(D.month()), std::uint8_t(D.day())};
+          }),
       Db(FController.Db) {
     TheMainWindow = this;
     SetMainForm(this);
     SetCaption(QStringLiteral("Daylark"));
     // The map picture takes longest to load, so a worker decodes it while the windows are
     // made, under the name the settings will give; LoadMap checks the name.
-    const std::u16string Guess = MapsDir() + (MainIni ? StoredMapName(*MainIni, FController.MapName)
-                                                      : FController.MapName);
+    const std::u16string Guess =
+        MapsDir() + (MainIni ? StoredMapName(*MainIni, FController.MapName) : FController.MapName);
     if (FileExistsEx(Guess)) MapLoad.Start(Guess);
     setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);

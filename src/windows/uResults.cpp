@@ -1,9 +1,9 @@
 #include "windows/uResults.h"
 #include "graphics/uQtText.h"
 
-#include "windows/uDrawings.h"
-#include "files/uFiles.h"
 #include "controls/uImageView.h"
+#include "files/uFiles.h"
+#include "windows/uDrawings.h"
 #include "windows/uMain.h"
 
 #include <QFrame>
@@ -92,12 +92,13 @@ TfResults::TfResults(TfMain* Owner) : TBaseForm(Owner, QStringLiteral("fResults"
             DrawAzimuthFace(AzimuthFace, &Background);
         }
         Bmp.Bmp(0, 0, &AzimuthFace, ef16);
-        DrawAzimuthRays(Bmp, Main->Controller().State.DayKind, Main->Controller().State.RiseAzimuth, Main->Controller().State.SetAzimuth);
+        DrawAzimuthRays(Bmp, Main->Controller().State.DayKind, Main->Controller().State.RiseAzimuth,
+                        Main->Controller().State.SetAzimuth);
     };
     ImageDay->OnFill = [this](QObject*) {
         if (Main->DayLine1->isChecked())
-            DrawDayBar(ImageDay->Bitmap(), Main->Controller().State.DayKind, Main->Controller().State.RiseTime,
-                       Main->Controller().State.SetTime);
+            DrawDayBar(ImageDay->Bitmap(), Main->Controller().State.DayKind,
+                       Main->Controller().State.RiseTime, Main->Controller().State.SetTime);
     };
     ShowAzimuth(Main->Azimuth1->isChecked());
     ShowDayLine(Main->DayLine1->isChecked());
@@ -124,9 +125,7 @@ TImageView* TfResults::Icon(const char* Name, const std::u16string& File, int Li
 }
 
 void TfResults::ShowTexts(const TResultTexts& Texts) {
-    auto Set = [](QLineEdit* E, const std::u16string& T) {
-        E->setText(Q(T));
-    };
+    auto Set = [](QLineEdit* E, const std::u16string& T) { E->setText(Q(T)); };
     Set(EditSU, Texts.SunriseTime);
     Set(EditAU, Texts.SunriseAzimuth);
     Set(EditSD, Texts.SunsetTime);

@@ -36,8 +36,7 @@ TEST(DateSteps, SubstituteCalendarYear) {
         EXPECT_EQ(CalendarYear(Year), Calendar) << Year;
         // The control counts the substitute in the calendar of Year.
         const std::int32_t C = CalendarYear(Year);
-        EXPECT_EQ(IsLeapYear(Year),
-                  Year < FirstGregorianYear ? C % 4 == 0 : IsGregorianLeapYear(C))
+        EXPECT_EQ(IsLeapYear(Year), Year < FirstGregorianYear ? C % 4 == 0 : IsGregorianLeapYear(C))
             << Year;
     }
 }
@@ -49,14 +48,21 @@ TEST(DateSteps, MonthDayAndYearCommands) {
         bool Month; // else day
         TCalendarDate To;
     } Cases[] = {
-        {{2011, 1, 31}, 1, true, {2011, 2, 28}},  {{2012, 1, 31}, 1, true, {2012, 2, 29}},
-        {{2011, 12, 15}, 1, true, {2012, 1, 15}}, {{2012, 1, 31}, -1, true, {2011, 12, 31}},
-        {{2011, 3, 31}, -1, true, {2011, 2, 28}}, {{12011, 12, 1}, 1, true, {12012, 1, 1}},
-        {{-1, 1, 5}, -1, true, {-2, 12, 5}},           {{2011, 1, 31}, 1, false, {2011, 1, 31}},
-        {{2011, 1, 1}, -1, false, {2011, 1, 1}},  {{2012, 2, 28}, 1, false, {2012, 2, 29}},
-        {{2011, 2, 28}, 1, false, {2011, 2, 28}}, {{2011, 3, 1}, -1, false, {2011, 3, 1}},
+        {{2011, 1, 31}, 1, true, {2011, 2, 28}},
+        {{2012, 1, 31}, 1, true, {2012, 2, 29}},
+        {{2011, 12, 15}, 1, true, {2012, 1, 15}},
+        {{2012, 1, 31}, -1, true, {2011, 12, 31}},
+        {{2011, 3, 31}, -1, true, {2011, 2, 28}},
+        {{12011, 12, 1}, 1, true, {12012, 1, 1}},
+        {{-1, 1, 5}, -1, true, {-2, 12, 5}},
+        {{2011, 1, 31}, 1, false, {2011, 1, 31}},
+        {{2011, 1, 1}, -1, false, {2011, 1, 1}},
+        {{2012, 2, 28}, 1, false, {2012, 2, 29}},
+        {{2011, 2, 28}, 1, false, {2011, 2, 28}},
+        {{2011, 3, 1}, -1, false, {2011, 3, 1}},
         // The year 1500 is a leap year of the Julian calendar, 1700 not of the Gregorian.
-        {{1500, 1, 29}, 1, true, {1500, 2, 29}},  {{1700, 1, 29}, 1, true, {1700, 2, 28}},
+        {{1500, 1, 29}, 1, true, {1500, 2, 29}},
+        {{1700, 1, 29}, 1, true, {1700, 2, 28}},
     };
     for (const Case& C : Cases) {
         TCalendarDate D = C.Month ? StepMonth(C.From, C.Delta) : StepDay(C.From, C.Delta);

@@ -2,20 +2,20 @@
 // the map, the date commands and boxes, the extremes search, a restart with the settings, and
 // the single instance with its command line.
 
-#include "model/uCalculation.h"
-#include "shell/uCommon.h"
-#include "files/uConfigFile.h"
-#include "windows/uDate.h"
-#include "model/uDateSteps.h"
 #include "controls/uEditBox.h"
 #include "controls/uFlatButton.h"
 #include "controls/uImageView.h"
+#include "documents/uOpenedFiles.h"
+#include "files/uConfigFile.h"
+#include "model/uCalculation.h"
+#include "model/uDateSteps.h"
+#include "model/uProjection.h"
+#include "numbers/uOutputFormat.h"
+#include "services/uMsg.h"
+#include "shell/uCommon.h"
+#include "windows/uDate.h"
 #include "windows/uMain.h"
 #include "windows/uMap.h"
-#include "services/uMsg.h"
-#include "documents/uOpenedFiles.h"
-#include "numbers/uOutputFormat.h"
-#include "model/uProjection.h"
 #include "windows/uResults.h"
 
 #include <QAction>
@@ -58,6 +58,20 @@ class TDaylarkTest : public QObject {
     TRecorder Recorder;
     TfMain* Main = nullptr;
 
+    // The windows' controls, found by their names as a user finds them by their labels.
+    template <class T = QWidget> T* Child(const char* Name) const {
+        T* C = Main->findChild<T*>(QString::fromLatin1(Name));
+        if (!C) qFatal("no control %s", Name);
+        return C;
+    }
+    QLineEdit* Edit(const char* Name) const { return Child<QLineEdit>(Name); }
+    QAction* Item(const char* Name) const { return Child<QAction>(Name); }
+    TFlatButton* Button(const char* Name) const { return Child<TFlatButton>(Name); }
+    QComboBox* Places() const { return Child<QComboBox>("ComboBoxItems"); }
+    QCalendarWidget* Calendar() const { return Child<QCalendarWidget>("Calendar1"); }
+    TOpenedFiles* Files() const { return Main->findChild<TOpenedFiles*>(); }
+    TMainController& Controller() const { return Main->Controller(); }
+
     void Start() {
         const std::vector<std::u16string> Items = {u"daylark"};
         QVERIFY(CommonStart(0, Items));
@@ -85,18 +99,18 @@ class TDaylarkTest : public QObject {
     }
 
     void SetDate(int Year, int Month, int Day) {
-        Type(Main->fDate->EditYear, QString::number(Year));
-        Main->fDate->ComboBoxM->setCurrentIndex(Month - 1);
-        Main->fDate->Calendar1->setSelectedDate(QDate(CalendarYear(Year), Month, Day));
+        Type(Edit("EditYear"), QString::number(Year));
+        Child<QComboBox>("ComboBoxM")->setCurrentIndex(Month - 1);
+        Calendar()->setSelectedDate(QDate(CalendarYear(Year), Month, Day));
     }
 
     TCalendarDate Shown() const {
-        QDate D = Main->fDate->Calendar1->selectedDate();
-        return {CalcState.Year, std::uint8_t(D.month()), std::uint8_t(D.day())};
+        QDate D = Calendar()->selectedDate();
+        return {Controller().State.Year, std::uint8_t(D.month()), std::uint8_t(D.day())};
     }
 
     QStringList Fields() const {
-        TfResults* R = Main->fResults;
+        TfResults* R = Child<TfResults>("fResults");
         return {R->EditSU->text(), R->EditAU->text(),        R->EditSD->text(),
                 R->EditAD->text(), R->EditDayLength->text(), R->EditNightLength->text()};
     }
@@ -134,63 +148,65 @@ class TDaylarkTest : public QObject {
     }
 
     void firstRunOpensTheSampleList() {
-        const TOpenedFileItem* Item = Main->OpenedFiles->ActualItem();
+        const TOpenedFileItem* Item = Files()->ActualItem();
         QVERIFY(Item);
         QVERIFY(Q(Item->FileName).endsWith("/Places/World.csv"));
-        QVERIFY(Main->ComboBoxItems->count() > 400);
-        QCOMPARE(Main->PanelCount->text(), QString::number(Main->ComboBoxItems->count()));
+        QVERIFY(Places()->count() > 400);
+        QCOMPARE(Child<QLabel>("PanelCount")->text(), QString::number(Places()->count()));
         QCOMPARE(Main->windowTitle(), QString("Daylark -  Places/World.csv"));
-        QVERIFY(Main->OpenedFiles->Save1 && Main->OpenedFiles->Open1);
+        QVERIFY(Files()->Save1 && Files()->Open1);
     }
 
     void typedCoordinatesGiveTheResults() {
         SetDate(2011, 6, 21);
-        if (!Main->ButtonUpdate->Down()) QTest::mouseClick(Main->ButtonUpdate, Qt::LeftButton);
-        Type(Main->EditCX, "14.42");
-        QCOMPARE(Main->EditTZ->text(), QString("-1"));
-        Type(Main->EditCY, "-50.08"); // 50.08 degrees north: the box is south-positive
+        if (!Button("ButtonUpdate")->Down())
+            QTest::mouseClick(Button("ButtonUpdate"), Qt::LeftButton);
+        Type(Edit("EditCX"), "14.42");
+        QCOMPARE(Edit("EditTZ")->text(), QString("-1"));
+        Type(Edit("EditCY"), "-50.08"); // 50.08 degrees north: the box is south-positive
         QCOMPARE(Fields(), QStringList({" 3:53:01.88", "50.43", "20:16:01.99", "309.57",
                                         "16:23:00.10", " 7:36:59.89"}));
         // Typed as 50.08 the place lies in the south, where June is winter.
-        Type(Main->EditCY, "50.08");
+        Type(Edit("EditCY"), "50.08");
         QCOMPARE(Fields(), Expected(14.42, 50.08, -1, {2011, 6, 21}));
-        QVERIFY(Main->fResults->EditDayLength->text() < QString(" 9"));
+        QVERIFY(Child<TfResults>("fResults")->EditDayLength->text() < QString(" 9"));
         // A box takes expressions; a text it cannot read is reported and the value stays.
-        Type(Main->EditCX, "14+25.2/60");
-        QCOMPARE(Main->Place().X, 14.42);
+        Type(Edit("EditCX"), "14+25.2/60");
+        QCOMPARE(Controller().Place().X, 14.42);
         Recorder.Texts.clear();
-        Main->EditCX->selectAll();
-        QTest::keyClick(Main->EditCX, Qt::Key_ParenLeft); // replaces the selected text at once
-        QCOMPARE(Main->EditCX->text(), QString("("));
+        Edit("EditCX")->selectAll();
+        QTest::keyClick(Edit("EditCX"), Qt::Key_ParenLeft); // replaces the selected text at once
+        QCOMPARE(Edit("EditCX")->text(), QString("("));
         QVERIFY(!Recorder.Texts.isEmpty());
-        QCOMPARE(Main->Place().X, 14.42);
+        QCOMPARE(Controller().Place().X, 14.42);
     }
 
     void autoupdateFollowsTheLongitudeOnlyWhenDown() {
-        if (!Main->ButtonUpdate->Down()) QTest::mouseClick(Main->ButtonUpdate, Qt::LeftButton);
+        if (!Button("ButtonUpdate")->Down())
+            QTest::mouseClick(Button("ButtonUpdate"), Qt::LeftButton);
         const std::pair<const char*, const char*> Cases[] = {
             {"14.42", "-1"}, {"-74", "5"}, {"7.5", "0"}, {"7.6", "-1"}, {"180", "-12"}};
         for (auto [Longitude, Zone] : Cases) {
-            Type(Main->EditCX, Longitude);
-            QCOMPARE(Main->EditTZ->text(), QString(Zone));
-            QCOMPARE(double(CalcState.TimeZone), Main->EditTZ->text().toDouble());
+            Type(Edit("EditCX"), Longitude);
+            QCOMPARE(Edit("EditTZ")->text(), QString(Zone));
+            QCOMPARE(double(Controller().State.TimeZone), Edit("EditTZ")->text().toDouble());
         }
-        QTest::mouseClick(Main->ButtonUpdate, Qt::LeftButton);
-        QVERIFY(!Main->ButtonUpdate->Down());
-        Type(Main->EditCX, "-74");
-        QCOMPARE(Main->EditTZ->text(), QString("-12"));
-        QCOMPARE(double(CalcState.TimeZone), -12.0);
-        Type(Main->EditTZ, "3");
-        QCOMPARE(double(CalcState.TimeZone), 3.0);
-        QVERIFY(!Main->ButtonUpdate->Down());
-        QTest::mouseClick(Main->ButtonUpdate, Qt::LeftButton);
-        QVERIFY(Main->ButtonUpdate->Down());
-        QCOMPARE(double(CalcState.TimeZone), 3.0); // the switch alone changes nothing
+        QTest::mouseClick(Button("ButtonUpdate"), Qt::LeftButton);
+        QVERIFY(!Button("ButtonUpdate")->Down());
+        Type(Edit("EditCX"), "-74");
+        QCOMPARE(Edit("EditTZ")->text(), QString("-12"));
+        QCOMPARE(double(Controller().State.TimeZone), -12.0);
+        Type(Edit("EditTZ"), "3");
+        QCOMPARE(double(Controller().State.TimeZone), 3.0);
+        QVERIFY(!Button("ButtonUpdate")->Down());
+        QTest::mouseClick(Button("ButtonUpdate"), Qt::LeftButton);
+        QVERIFY(Button("ButtonUpdate")->Down());
+        QCOMPARE(double(Controller().State.TimeZone), 3.0); // the switch alone changes nothing
     }
 
     void clickAndDragOnTheMapMoveThePlace() {
-        TImageView* View = Main->fMap->Image;
-        QVERIFY(QTest::qWaitForWindowExposed(Main->fMap));
+        TImageView* View = Child<TfMap>("fMap")->Image;
+        QVERIFY(QTest::qWaitForWindowExposed(Child<TfMap>("fMap")));
         const TRasterBitmap* Map = View->UserBitmap();
         QVERIFY(Map && !Map->Empty());
         auto PlaceAt = [&](QPoint P) {
@@ -201,46 +217,46 @@ class TDaylarkTest : public QObject {
         QTest::mouseClick(View, Qt::RightButton, {}, A);
         QTest::mousePress(View, Qt::LeftButton, {}, A);
         TFloPoint PA = PlaceAt(A);
-        QCOMPARE(Main->EditCX->text(), Q(CoordinateText(PA.X)));
-        QCOMPARE(Main->EditCY->text(), Q(CoordinateText(PA.Y)));
-        QCOMPARE(Main->EditCX->text().toDouble(), PA.X);
-        QCOMPARE(Main->PanelIndex->text(), QString("0"));
+        QCOMPARE(Edit("EditCX")->text(), Q(CoordinateText(PA.X)));
+        QCOMPARE(Edit("EditCY")->text(), Q(CoordinateText(PA.Y)));
+        QCOMPARE(Edit("EditCX")->text().toDouble(), PA.X);
+        QCOMPARE(Child<QLabel>("PanelIndex")->text(), QString("0"));
         QTest::mouseMove(View, B);
         TFloPoint PB = PlaceAt(B);
-        QCOMPARE(Main->Place().X, PB.X);
-        QCOMPARE(Main->Place().Y, PB.Y);
+        QCOMPARE(Controller().Place().X, PB.X);
+        QCOMPARE(Controller().Place().Y, PB.Y);
         QTest::mouseRelease(View, Qt::LeftButton, {}, B);
         QTest::mouseMove(View, A); // no button held: the place stays
-        QCOMPARE(Main->Place().X, PB.X);
-        QCOMPARE(Main->EditTZ->text(), Q(RealToText(AutoTimeZone(PB.X), ofDisplay)));
+        QCOMPARE(Controller().Place().X, PB.X);
+        QCOMPARE(Edit("EditTZ")->text(), Q(RealToText(AutoTimeZone(PB.X), ofDisplay)));
         QCOMPARE(Fields(), Expected(PB.X, PB.Y, AutoTimeZone(PB.X), Shown()));
         // The cross is back where the place maps to.
-        TFloPoint C = Main->PosToPix(Main->Place());
+        TFloPoint C = Main->PosToPix(Controller().Place());
         QVERIFY(std::abs(C.X - B.x()) < 1.01 && std::abs(C.Y - B.y()) < 1.01);
     }
 
     void dateCommandsStepOverMonthAndYearEnds() {
         SetDate(2011, 1, 31);
-        Main->NextDay1->trigger();
+        Item("NextDay1")->trigger();
         QCOMPARE(Shown(), (TCalendarDate{2011, 1, 31}));
-        Main->NextMonth1->trigger();
+        Item("NextMonth1")->trigger();
         QCOMPARE(Shown(), (TCalendarDate{2011, 2, 28}));
-        QCOMPARE(Main->fDate->ComboBoxM->currentIndex(), 1);
+        QCOMPARE(Child<QComboBox>("ComboBoxM")->currentIndex(), 1);
         SetDate(2011, 12, 15);
-        Main->NextMonth1->trigger();
+        Item("NextMonth1")->trigger();
         QCOMPARE(Shown(), (TCalendarDate{2012, 1, 15}));
-        QCOMPARE(Main->fDate->EditYear->text(), QString("2012"));
-        QCOMPARE(Main->fDate->ComboBoxM->currentIndex(), 0);
-        Main->PreviousMonth1->trigger();
+        QCOMPARE(Edit("EditYear")->text(), QString("2012"));
+        QCOMPARE(Child<QComboBox>("ComboBoxM")->currentIndex(), 0);
+        Item("PreviousMonth1")->trigger();
         QCOMPARE(Shown(), (TCalendarDate{2011, 12, 15}));
-        Main->PreviousYear1->trigger();
+        Item("PreviousYear1")->trigger();
         QCOMPARE(Shown(), (TCalendarDate{2010, 12, 15}));
-        QCOMPARE(Main->fDate->EditYear->text(), QString("2010"));
-        Main->PreviousDay1->trigger();
+        QCOMPARE(Edit("EditYear")->text(), QString("2010"));
+        Item("PreviousDay1")->trigger();
         QCOMPARE(Shown(), (TCalendarDate{2010, 12, 14}));
         // The month box: a day the month lacks becomes the 28th.
         SetDate(2012, 1, 31);
-        Main->fDate->ComboBoxM->setCurrentIndex(1);
+        Child<QComboBox>("ComboBoxM")->setCurrentIndex(1);
         QCOMPARE(Shown(), (TCalendarDate{2012, 2, 28}));
         // The year box: any year, with the calendar on the substitute year.
         const std::pair<const char*, std::pair<int, int>> Years[] = {{"12011", {12011, 2011}},
@@ -248,82 +264,84 @@ class TDaylarkTest : public QObject {
                                                                      {"-1", {-1, 9999}},
                                                                      {"2000+11", {2011, 2011}}};
         for (auto [Text, Want] : Years) {
-            Type(Main->fDate->EditYear, Text);
-            QCOMPARE(CalcState.Year, Want.first);
-            QCOMPARE(Main->fDate->Calendar1->selectedDate().year(), Want.second);
+            Type(Edit("EditYear"), Text);
+            QCOMPARE(Controller().State.Year, Want.first);
+            QCOMPARE(Calendar()->selectedDate().year(), Want.second);
         }
-        QCOMPARE(Fields(), Expected(Main->Place().X, Main->Place().Y, CalcState.TimeZone, Shown()));
-        Main->Today1->trigger();
-        QCOMPARE(Main->fDate->Calendar1->selectedDate(), QDate::currentDate());
-        QVERIFY(!Main->Today1->isEnabled());
-        QVERIFY(!Main->fDate->ButtonToday->isEnabled());
-        Main->NextDay1->trigger();
-        QCOMPARE(Main->Today1->isEnabled(),
-                 Main->fDate->Calendar1->selectedDate() != QDate::currentDate());
+        QCOMPARE(Fields(), Expected(Controller().Place().X, Controller().Place().Y,
+                                    Controller().State.TimeZone, Shown()));
+        Item("Today1")->trigger();
+        QCOMPARE(Calendar()->selectedDate(), QDate::currentDate());
+        QVERIFY(!Item("Today1")->isEnabled());
+        QVERIFY(!Button("ButtonToday")->isEnabled());
+        Item("NextDay1")->trigger();
+        QCOMPARE(Item("Today1")->isEnabled(), Calendar()->selectedDate() != QDate::currentDate());
     }
 
     void extremesSearchMovesTheDate() {
-        if (!Main->ButtonUpdate->Down()) QTest::mouseClick(Main->ButtonUpdate, Qt::LeftButton);
-        Type(Main->EditCX, "14.42");
-        Type(Main->EditCY, "-50.08");
+        if (!Button("ButtonUpdate")->Down())
+            QTest::mouseClick(Button("ButtonUpdate"), Qt::LeftButton);
+        Type(Edit("EditCX"), "14.42");
+        Type(Edit("EditCY"), "-50.08");
         SetDate(2011, 9, 25);
-        Main->ShortestDay1->trigger();
-        QVERIFY(std::abs(DayNumber(Shown()) - DayNumber({2011, 12, 22})) <= 1);
-        QCOMPARE(Main->fDate->ComboBoxM->currentIndex(), 11);
+        Item("ShortestDay1")->trigger();
+        QVERIFY(std::abs(JulianDayNumber(Shown()) - JulianDayNumber({2011, 12, 22})) <= 1);
+        QCOMPARE(Child<QComboBox>("ComboBoxM")->currentIndex(), 11);
         QCOMPARE(Fields(), Expected(14.42, -50.08, -1, Shown()));
         SetDate(2011, 9, 25);
-        Main->LongestDay1->trigger();
-        QVERIFY(std::abs(DayNumber(Shown()) - DayNumber({2012, 6, 20})) <= 1);
-        QCOMPARE(Main->fDate->EditYear->text(), QString("2012"));
+        Item("LongestDay1")->trigger();
+        QVERIFY(std::abs(JulianDayNumber(Shown()) - JulianDayNumber({2012, 6, 20})) <= 1);
+        QCOMPARE(Edit("EditYear")->text(), QString("2012"));
         // At 69.6 degrees north neither search finds a day: the date stays.
-        Type(Main->EditCY, "-69.6");
+        Type(Edit("EditCY"), "-69.6");
         SetDate(2011, 9, 25);
-        Main->ShortestDay1->trigger();
-        Main->LongestDay1->trigger();
+        Item("ShortestDay1")->trigger();
+        Item("LongestDay1")->trigger();
         QCOMPARE(Shown(), (TCalendarDate{2011, 9, 25}));
     }
 
     void settingsSurviveARestart() {
-        if (Main->ButtonUpdate->Down()) QTest::mouseClick(Main->ButtonUpdate, Qt::LeftButton);
-        Type(Main->EditCX, "-74.25");
-        Type(Main->EditCY, "-40.5");
-        Type(Main->EditTZ, "4.5");
+        if (Button("ButtonUpdate")->Down())
+            QTest::mouseClick(Button("ButtonUpdate"), Qt::LeftButton);
+        Type(Edit("EditCX"), "-74.25");
+        Type(Edit("EditCY"), "-40.5");
+        Type(Edit("EditTZ"), "4.5");
         SetDate(2015, 3, 14);
-        Main->Cross1->trigger();
-        Main->Date2->trigger(); // hides the date window
-        QVERIFY(!Main->fDate->isVisible());
+        Item("Cross1")->trigger();
+        Item("Date2")->trigger(); // hides the date window
+        QVERIFY(!Child<TfDate>("fDate")->isVisible());
         // Small enough to stay inside the offscreen screen, which the windows keep to.
-        Main->fMap->setGeometry(123, 145, 300, 200);
-        QPoint MapPos = Main->fMap->pos();
+        Child<TfMap>("fMap")->setGeometry(123, 145, 300, 200);
+        QPoint MapPos = Child<TfMap>("fMap")->pos();
         Stop();
 
         Start();
-        QCOMPARE(Main->EditCX->text(), QString("-74.25"));
-        QCOMPARE(Main->EditCY->text(), QString("-40.5"));
-        QCOMPARE(Main->EditTZ->text(), QString("4.5"));
-        QVERIFY(!Main->ButtonUpdate->Down());
+        QCOMPARE(Edit("EditCX")->text(), QString("-74.25"));
+        QCOMPARE(Edit("EditCY")->text(), QString("-40.5"));
+        QCOMPARE(Edit("EditTZ")->text(), QString("4.5"));
+        QVERIFY(!Button("ButtonUpdate")->Down());
         QCOMPARE(Shown(), (TCalendarDate{2015, 3, 14}));
-        QCOMPARE(Main->fDate->EditYear->text(), QString("2015"));
-        QVERIFY(!Main->Cross1->isChecked());
-        QVERIFY(Main->TimeZone1->isChecked());
-        QVERIFY(!Main->Date2->isChecked());
-        QVERIFY(!Main->fDate->isVisible());
-        QVERIFY(Main->fMap->isVisible());
-        QCOMPARE(Main->fMap->pos(), MapPos);
-        QCOMPARE(Main->fMap->size(), QSize(300, 200));
+        QCOMPARE(Edit("EditYear")->text(), QString("2015"));
+        QVERIFY(!Item("Cross1")->isChecked());
+        QVERIFY(Item("TimeZone1")->isChecked());
+        QVERIFY(!Item("Date2")->isChecked());
+        QVERIFY(!Child<TfDate>("fDate")->isVisible());
+        QVERIFY(Child<TfMap>("fMap")->isVisible());
+        QCOMPARE(Child<TfMap>("fMap")->pos(), MapPos);
+        QCOMPARE(Child<TfMap>("fMap")->size(), QSize(300, 200));
         QCOMPARE(Fields(), Expected(-74.25, -40.5, 4.5, {2015, 3, 14}));
         // A value without an exact binary form shows as typed.
-        Type(Main->EditCX, "14.42");
-        Main->DrawEdits();
-        QCOMPARE(Main->EditCX->text(), QString("14.42"));
+        Type(Edit("EditCX"), "14.42");
+        Controller().DrawEdits();
+        QCOMPARE(Edit("EditCX")->text(), QString("14.42"));
     }
 
     void closingWithAChangedListAsksFirst() {
-        const int Count = Main->ComboBoxItems->count();
-        Type(Main->EditCX, "12.5");
-        Type(Main->ComboBoxItems->lineEdit(), "Somewhere");
-        QTest::mouseClick(Main->ButtonAdd, Qt::LeftButton);
-        QCOMPARE(Main->ComboBoxItems->count(), Count + 1);
+        const int Count = Places()->count();
+        Type(Edit("EditCX"), "12.5");
+        Type(Places()->lineEdit(), "Somewhere");
+        QTest::mouseClick(Button("ButtonAdd"), Qt::LeftButton);
+        QCOMPARE(Places()->count(), Count + 1);
         QCOMPARE(Main->windowTitle(), QString("Daylark -  * Places/World.csv"));
 
         const std::u16string Before = MainIni->ReadString(u"Options", u"Longitude", u"");
@@ -337,9 +355,9 @@ class TDaylarkTest : public QObject {
         Recorder.Answers = {AnswerNo};
         Stop();
         Start();
-        QCOMPARE(Main->ComboBoxItems->count(), Count);
-        QVERIFY(Q(Main->OpenedFiles->ActualItem()->FileName).endsWith("/Places/World.csv"));
-        QCOMPARE(Main->EditCX->text(), QString("12.5"));
+        QCOMPARE(Places()->count(), Count);
+        QVERIFY(Q(Files()->ActualItem()->FileName).endsWith("/Places/World.csv"));
+        QCOMPARE(Edit("EditCX")->text(), QString("12.5"));
     }
 
     void aSecondStartHandsOverItsCommandLine() {
