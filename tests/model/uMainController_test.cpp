@@ -1,0 +1,239 @@
+// The main window's controller driven without a window: a view that records what it is told.
+
+#include "model/uMainController.h"
+
+#include "numbers/uInputFormat.h"
+#include "numbers/uOutputFormat.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+class TRecordingView : public TMainView {
+  public:
+    bool HasResults() const override { return Results; }
+    void ShowResults(const TResultTexts& T) override {
+        Texts = T;
+        Calls.push_back("Calculate");
+    }
+    void ShowCoordinates(const std::u16string& X, const std::u16string& Y) override {
+        Longitude = X;
+        Latitude = Y;
+        Calls.push_back("Edits");
+    }
+    void ShowTimeZone(const std::u16string& Text) override { Zone = Text; }
+    void ShowDateText(const std::u16string& Text) override {
+        DateText = Text;
+        Calls.push_back("DateText");
+    }
+    void ShowYear(const std::u16string& Text) override {
+        Year = Text;
+        Calls.push_back("Year");
+    }
+    void ShowCalendar(const TCalendarDate& D, bool J) override {
+        Calendar = D;
+        Julian = J;
+    }
+    void ShowMonth(std::uint8_t M) override { Month = M; }
+    void ShowEnabled(bool NotToday, int) override {
+        TodayEnabled = NotToday;
+        Calls.push_back("Enabled");
+    }
+    void RepaintMap() override { Calls.push_back("Map"); }
+    void RepaintDayLine() override { Calls.push_back("DayLine"); }
+    void RepaintAzimuth() override { Calls.push_back("Azimuth"); }
+
+    bool Results = true;
+    std::vector<std::string> Calls;
+    TResultTexts Texts;
+    std::u16string Longitude, Latitude, Zone, DateText, Year;
+    TCalendarDate Calendar;
+    bool Julian = false;
+    std::uint8_t Month = 0;
+    bool TodayEnabled = false;
+};
+
+using TCalls = std::vector<std::string>;
+
+class MainController : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        DisplaySettings = EnglishDisplaySettings();
+        // A one-entry list with the working item current, as after loading a list.
+        C.Db.SetItems(1);
+        C.Start();
+        View.Calls.clear();
+    }
+
+    TRecordingView View;
+    TCalendarDate Today{2011, 6, 21};
+    TMainController C{View, [this] { return Today; }};
+};
+
+} // namespace
+
+TEST_F(MainController, RefreshOrders) {
+    C.EditCYChange(u"-50.08");
+    EXPECT_EQ(View.Calls, (TCalls{"Calculate", "Map", "DayLine", "Azimuth"}));
+    View.Calls.clear();
+    C.DayClick(1);
+    EXPECT_EQ(View.Calls, (TCalls{"DateText", "Calculate", "DayLine", "Azimuth", "Enabled"}));
+    View.Calls.clear();
+    C.YearClick(1);
+    EXPECT_EQ(View.Calls,
+              (TCalls{"DateText", "Year", "Calculate", "DayLine", "Azimuth", "Enabled"}));
+    View.Calls.clear();
+    C.MapMovePlace(nullptr, false);
+    EXPECT_EQ(View.Calls, (TCalls{"Calculate", "Edits", "Map", "DayLine", "Azimuth"}));
+    // Without a results window the pass does nothing, and the rest of the order stays.
+    View.Results = false;
+    View.Calls.clear();
+    C.EditTZChange(u"3");
+    EXPECT_EQ(View.Calls, (TCalls{"Map", "DayLine", "Azimuth"}));
+}
+
+TEST_F(MainController, TypedPlaceGivesTheWorkedExample) {
+    C.EditCXChange(u"14.42");
+    C.EditCYChange(u"-50.08"); // 50.08 degrees north: the box is south-positive
+    EXPECT_EQ(View.Zone, u"-1");
+    EXPECT_EQ(View.Texts.SunriseTime, u" 3:53:01.88");
+    EXPECT_EQ(View.Texts.SunsetAzimuth, u"309.57");
+    EXPECT_EQ(C.Db.DbItemIndex, 0); // typing makes the working item current
+}
+
+TEST_F(MainController, AutoupdateDerivesTheZoneOnlyWhenDown) {
+    const std::pair<const char16_t*, long double> Cases[] = {
+        {u"14.42", -1}, {u"-74", 5}, {u"7.5", 0}, {u"7.6", -1}};
+    for (auto [Longitude, Zone] : Cases) {
+        C.EditCXChange(Longitude);
+        EXPECT_EQ(C.State.TimeZone, Zone);
+        EXPECT_EQ(View.Zone, RealToText(Zone, ofDisplay));
+    }
+    C.Autoupdate = false;
+    C.EditCXChange(u"100");
+    EXPECT_EQ(C.State.TimeZone, -1);
+    C.EditTZChange(u"3");
+    EXPECT_EQ(C.State.TimeZone, 3);
+    EXPECT_FALSE(C.Autoupdate);
+    // A text the reader rejects raises; the value stays as it was.
+    EXPECT_THROW(C.EditCXChange(u"("), EConvertError);
+    EXPECT_EQ(C.Place().X, 100);
+}
+
+TEST_F(MainController, DateCommandsAndBoxes) {
+    struct Step {
+        void (*Run)(TMainController&);
+        TCalendarDate Want;
+    };
+    C.EditYearChange(u"2011");
+    C.ComboBoxMChange(1);
+    C.Calendar1Change({2011, 1, 31});
+    const Step Steps[] = {
+        {[](TMainController& M) { M.DayClick(1); }, {2011, 1, 31}},
+        {[](TMainController& M) { M.MonthClick(1); }, {2011, 2, 28}},
+        {[](TMainController& M) { M.ComboBoxMChange(12); }, {2011, 12, 28}},
+        {[](TMainController& M) { M.MonthClick(1); }, {2012, 1, 28}},
+        {[](TMainController& M) { M.MonthClick(-1); }, {2011, 12, 28}},
+        {[](TMainController& M) { M.YearClick(-1); }, {2010, 12, 28}},
+        // A day picked from the next month's rows over the turn of the year.
+        {[](TMainController& M) {
+             M.Calendar1Change({2011, 1, 2});
+         },
+         {2011, 1, 2}},
+        {[](TMainController& M) { M.EditYearChange(u"12011"); }, {12011, 1, 2}},
+        {[](TMainController& M) { M.EditYearChange(u"2000+11"); }, {2011, 1, 2}},
+    };
+    for (const Step& S : Steps) {
+        S.Run(C);
+        EXPECT_EQ(C.Date(), S.Want) << S.Want.Year << "-" << int(S.Want.Month);
+        EXPECT_EQ(View.Month, S.Want.Month);
+    }
+    EXPECT_EQ(View.Year, u"2011");
+    C.EditYearChange(u"-1");
+    EXPECT_EQ(View.Calendar.Year, 9999);
+    EXPECT_EQ(View.DateText, u"-1-01-02");
+    C.Today1Click();
+    EXPECT_EQ(C.Date(), Today);
+    EXPECT_FALSE(View.TodayEnabled);
+    C.DayClick(1);
+    EXPECT_TRUE(View.TodayEnabled);
+}
+
+// Before 1583 the calendar counts in the Julian calendar, as the solar routine does: the
+// year 1500 has a 29 February, and the control is told so.
+TEST_F(MainController, EarlyYearsAreJulian) {
+    C.EditYearChange(u"1500");
+    C.ComboBoxMChange(2);
+    C.Calendar1Change({1500, 2, 28});
+    C.DayClick(1);
+    EXPECT_EQ(C.Date(), (TCalendarDate{1500, 2, 29}));
+    EXPECT_TRUE(View.Julian);
+    C.YearClick(200);
+    EXPECT_EQ(C.Date(), (TCalendarDate{1700, 2, 28}));
+    EXPECT_FALSE(View.Julian);
+}
+
+TEST_F(MainController, ExtremesMoveTheDateOrLeaveIt) {
+    C.EditCXChange(u"14.42");
+    C.EditCYChange(u"-50.08");
+    C.EditYearChange(u"2011");
+    C.ComboBoxMChange(9);
+    C.Calendar1Change({2011, 9, 25});
+    C.ShortestDay1Click(ekShortestDay);
+    EXPECT_LE(std::abs(JulianDayNumber(C.Date()) - JulianDayNumber({2011, 12, 22})), 1);
+    EXPECT_EQ(View.Month, 12);
+    C.Calendar1Change({2011, 9, 25});
+    C.ShortestDay1Click(ekLongestDay);
+    EXPECT_EQ(C.Date().Year, 2012);
+    EXPECT_EQ(View.Year, u"2012");
+    // At 69.6 degrees north neither search finds a day.
+    C.EditCYChange(u"-69.6");
+    C.EditYearChange(u"2011");
+    C.Calendar1Change({2011, 9, 25});
+    View.Calls.clear();
+    C.ShortestDay1Click(ekShortestDay);
+    C.ShortestDay1Click(ekLongestDay);
+    EXPECT_EQ(C.Date(), (TCalendarDate{2011, 9, 25}));
+    EXPECT_TRUE(View.Calls.empty());
+}
+
+TEST_F(MainController, SettingsRoundTripAndMonthDayOneAfterTheOther) {
+    C.EditCXChange(u"-74.25");
+    C.EditYearChange(u"2012");
+    C.ComboBoxMChange(2);
+    C.Calendar1Change({2012, 2, 29});
+    TMainSettings S;
+    C.GetSettings(S, true);
+    EXPECT_TRUE(S.HasPlaces);
+    EXPECT_EQ(S.Place.X, -74.25);
+    EXPECT_EQ(S.Year, 2012);
+    EXPECT_EQ(S.Month, 2);
+    EXPECT_EQ(S.Day, 29);
+
+    TRecordingView Other;
+    TMainController D(Other, [] { return TCalendarDate{2011, 1, 31}; });
+    D.Db.SetItems(1);
+    D.PutSettings(S);
+    EXPECT_EQ(D.Date(), (TCalendarDate{2012, 2, 29}));
+    EXPECT_EQ(D.Place().X, -74.25);
+    // A day the stored month lacks leaves the day clamped to the month.
+    S.Year = 2011;
+    S.Day = 30;
+    D.PutSettings(S);
+    EXPECT_EQ(D.Date(), (TCalendarDate{2011, 2, 28}));
+}
+
+TEST_F(MainController, EmptyListReadsNoPlace) {
+    TRecordingView Other;
+    TMainController D(Other, [] { return TCalendarDate{2011, 6, 21}; });
+    D.Db.SetItems(0);
+    D.Start();
+    EXPECT_TRUE(Other.Longitude.empty());
+    EXPECT_EQ(Other.Texts.DayLength, u" 0:00:00.00"); // day kind 0 with no pass: zero times
+    TMainSettings S;
+    D.GetSettings(S, true);
+    EXPECT_FALSE(S.HasPlaces);
+}
