@@ -104,14 +104,18 @@ void TMainController::AutoupdateZone() {
     if (Autoupdate) State.TimeZone = AutoTimeZone(Place().X);
 }
 
-void TMainController::ComboBoxItemsChange() {
-    if (!Db.DbComboBoxItemsChanging()) return;
+void TMainController::NewPlaceRefresh() {
     AutoupdateZone();
     Calculate();
     DrawEdits();
     View.RepaintMap();
     View.RepaintDayLine();
     View.RepaintAzimuth();
+}
+
+void TMainController::ComboBoxItemsChange() {
+    if (!Db.DbComboBoxItemsChanging()) return;
+    NewPlaceRefresh();
 }
 
 void TMainController::EditCXChange(const std::u16string& Text) {
@@ -138,12 +142,7 @@ void TMainController::EditTZChange(const std::u16string& Text) {
 void TMainController::MapMovePlace(const TFloPoint* P, bool Click) {
     if (Click) Db.DbNew();
     if (!PlaceListEmpty() && P) Place() = *P;
-    AutoupdateZone();
-    Calculate();
-    DrawEdits();
-    View.RepaintMap();
-    View.RepaintDayLine();
-    View.RepaintAzimuth();
+    NewPlaceRefresh();
 }
 
 void TMainController::SetCalendar(const TCalendarDate& D) {

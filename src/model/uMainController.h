@@ -114,6 +114,8 @@ class TMainController {
     // The calendar on Date: a day the month lacks becomes its last; the month box follows.
     void SetCalendar(const TCalendarDate& Date);
     void AutoupdateZone();
+    // A place picked or set on the map: the zone, the pass, the boxes, map and drawings.
+    void NewPlaceRefresh();
     // The steps shared by the commands that set Year and the calendar together.
     void DateAndYearRefresh();
 
