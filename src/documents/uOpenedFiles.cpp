@@ -1,6 +1,8 @@
 #include "documents/uOpenedFiles.h"
 #include "graphics/uQtText.h"
 
+#include "documents/ufOpenedFiles.h"
+
 #include "files/uConfigFile.h"
 #include "files/uFiles.h"
 #include "files/uParams.h"
@@ -263,6 +265,10 @@ void TOpenedFiles::CreateMenuFile(bool MenuNewSuffix) {
         Item(Delete1, "Delete1", tr("Delete..."),
              QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_Delete), &TOpenedFiles::Delete1Click);
         Item(Properties1, "Properties1", tr("Properties..."), {}, &TOpenedFiles::Properties1Click);
+        // With a Window menu, Ctrl+Tab is its Next Window, which opens the same window.
+        Item(OpenedFiles1, "OpenedFiles1", tr("Opened Files..."),
+             Window1 ? QKeySequence() : QKeySequence(Qt::CTRL | Qt::Key_Tab),
+             &TOpenedFiles::OpenedFiles1Click);
         Separator();
         Reopen->SetReopen1(ReopenMenu);
     }
@@ -868,8 +874,19 @@ void TOpenedFiles::Properties1Click() {
             });
 }
 
+void TOpenedFiles::OpenedFiles1Click() {
+    ShowOpenedFilesWindow(1);
+}
+
+void TOpenedFiles::ShowOpenedFilesWindow(int Step) {
+    if (!OpenedFilesWindow) OpenedFilesWindow = new TfOpenedFiles(*this, FOwner);
+    OpenedFilesWindow->ShowStep(Step);
+}
+
 void TOpenedFiles::WindowStep(int Step) {
     if (Count() == 0) return;
+    // Stepping with Ctrl held (the commands' own shortcuts) shows the list to choose from.
+    if (QApplication::keyboardModifiers() & Qt::ControlModifier) return ShowOpenedFilesWindow(Step);
     // Positions -1 ("<none>") to Count - 1 in a ring.
     const int Ring = Count() + 1;
     SetIndex((FIndex + 1 + Step + Ring) % Ring - 1);

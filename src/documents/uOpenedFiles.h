@@ -9,9 +9,9 @@
 // in the events below. Every file a document is saved to is written by the program through
 // the protected rewrite of TFile, so an interrupted save leaves the old file.
 
+#include "documents/uReopen.h"
 #include "files/uFile.h"
 #include "services/uLogger.h"
-#include "documents/uReopen.h"
 
 #include <QFileDialog>
 #include <QObject>
@@ -29,6 +29,7 @@ class QActionGroup;
 class QMenu;
 class QWidget;
 class TOpenedFiles;
+class TfOpenedFiles;
 
 // One open document.
 class TOpenedFileItem {
@@ -151,7 +152,7 @@ class TOpenedFiles : public QObject {
             *Reopen1 = nullptr, *Save1 = nullptr, *SaveAs1 = nullptr, *SaveCopyAs1 = nullptr,
             *SaveAll1 = nullptr, *MoveAs1 = nullptr, *Close1 = nullptr, *CloseAll1 = nullptr,
             *Delete1 = nullptr, *Properties1 = nullptr, *PreviousWindow1 = nullptr,
-            *NextWindow1 = nullptr;
+            *NextWindow1 = nullptr, *OpenedFiles1 = nullptr;
 
     TOpenedFileEvent OnNewFile;
     TOpenedFileEvent OnFreeFile;
@@ -188,6 +189,11 @@ class TOpenedFiles : public QObject {
     void Delete1Click();
     void Properties1Click();
     void WindowStep(int Step);
+    void OpenedFiles1Click();
+    // The opened-files window, made on first use, with the document Step places after the
+    // current one highlighted.
+    void ShowOpenedFilesWindow(int Step);
+    TfOpenedFiles* OpenedFilesWindow = nullptr;
 
   protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override;

@@ -2,9 +2,11 @@
 // the main window does, driven through the manager's commands. File dialogs are answered by
 // the test, messages by a recording presenter.
 
+#include "controls/uGridView.h"
 #include "documents/uOpenedFiles.h"
 #include "documents/uPlaceDocument.h"
 #include "documents/uReopen.h"
+#include "documents/ufOpenedFiles.h"
 #include "files/uConfigFile.h"
 #include "files/uFiles.h"
 #include "files/uWatch.h"
@@ -320,6 +322,41 @@ class TDocumentsTest : public QObject {
         QVERIFY(Q(W.Files->ActualItem()->FileName).endsWith(QStringLiteral("NoName1.csv")));
         QCOMPARE(W.windowTitle(), QStringLiteral("Daylark -  NoName1.csv (New)"));
         QVERIFY(!W.Files->SaveCopyAs1->isEnabled());
+    }
+
+    // The opened-files window lists the documents; Tab moves the highlight, releasing Ctrl
+    // chooses it, Escape leaves everything as it was.
+    void openedFilesWindow() {
+        TRecordingPresenter P;
+        TScopedPresenter Scope(P);
+        TDocWindow W;
+        W.Files->SetMultiFiles(true);
+        const QString First = WriteList("first.csv", "Oslo,10.75,-59.91\r\n");
+        const QString Second = WriteList("second.csv", "Rome,12.5,-41.9\r\n");
+        QVERIFY(W.Files->OpenedFileLoadFromFile(U(First), false));
+        QVERIFY(W.Files->OpenedFileLoadFromFile(U(Second), false));
+        W.Files->SetIndex(0);
+        QCOMPARE(W.Files->OpenedFiles1->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Tab));
+        W.Files->OpenedFiles1->trigger();
+        TfOpenedFiles* Window = W.Files->OpenedFilesWindow;
+        QVERIFY(Window && Window->isVisible());
+        TGridView& Grid = *Window->Grid();
+        QCOMPARE(Grid.RowCount(), 2);
+        // The next document is highlighted first.
+        QCOMPARE(Grid.ActualRow(), 1);
+        QCOMPARE(Grid.SelectionText().substr(0, 13), u"2\tsecond.csv\t");
+        QTest::keyClick(&Grid, Qt::Key_Tab, Qt::ControlModifier);
+        QCOMPARE(Grid.ActualRow(), 0);
+        QTest::keyClick(&Grid, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(Grid.ActualRow(), 1);
+        QTest::keyRelease(&Grid, Qt::Key_Control);
+        QVERIFY(!Window->isVisible());
+        QCOMPARE(W.Files->Index(), 1);
+        W.Files->ShowOpenedFilesWindow(1);
+        QCOMPARE(Grid.ActualRow(), 0);
+        QTest::keyClick(&Grid, Qt::Key_Escape);
+        QVERIFY(!Window->isVisible());
+        QCOMPARE(W.Files->Index(), 1);
     }
 };
 
