@@ -41,8 +41,24 @@ std::u16string PictureExt(std::u16string_view FileName);
 
 // The largest picture, in pixels, a decoder accepts: 2^28 pixels make a 1 GiB pixel block.
 // A file of a few bytes can declare a picture of billions of pixels; such a file is refused
-// with "Picture is too large." before any memory is taken. The fuzz targets lower it.
+// with "Picture is too large." before any memory is taken. The fuzz targets and the tests
+// lower it, each for one scope only (TScopedPictureLimit).
 extern std::int64_t MaxPicturePixels;
+
+// Sets MaxPicturePixels for one scope and puts the previous limit back when the scope ends,
+// also when it ends by an exception or a failed test assertion.
+class TScopedPictureLimit {
+  public:
+    explicit TScopedPictureLimit(std::int64_t Pixels) : Previous(MaxPicturePixels) {
+        MaxPicturePixels = Pixels;
+    }
+    ~TScopedPictureLimit() { MaxPicturePixels = Previous; }
+    TScopedPictureLimit(const TScopedPictureLimit&) = delete;
+    TScopedPictureLimit& operator=(const TScopedPictureLimit&) = delete;
+
+  private:
+    std::int64_t Previous;
+};
 
 // Raises EInvalidGraphic "Picture is too large." when Width x Height exceeds
 // MaxPicturePixels.

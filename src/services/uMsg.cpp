@@ -116,6 +116,11 @@ TIgnoreAll IgnoreAll() {
     return IgnoreAllMode;
 }
 
+void ResetMessageList() {
+    List.clear();
+    IgnoreAllMode = iaNone;
+}
+
 int MsgDlgCaptions(const std::u16string& Text, const std::vector<std::u16string>& Params,
                    std::uint16_t TimeLeft, const std::vector<std::u16string>& Captions,
                    TMessageLevel MsgType, bool Retry) {

@@ -101,6 +101,9 @@ std::vector<TUnloggedLine> TakeUnloggedLines();
 // Every message raised so far, oldest first; the list lives until the program ends.
 const std::vector<TIgnore>& MessageList();
 TIgnoreAll IgnoreAll();
+// Empties the message list and ends the answer-for-all mode, as at the start of a run. The
+// program never calls it; tests do, so that each starts from a fresh run whatever ran before.
+void ResetMessageList();
 
 // The core of every message routine. With the answer-for-all mode iaSame, an identical
 // earlier message answered for all (same Retry, level and text) gives its answer at once

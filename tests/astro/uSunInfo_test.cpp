@@ -109,7 +109,14 @@ TEST(SunRiseSet, CalendarSwitchesByYearAlone) {
     // 31 December 1582 is taken in the Julian calendar, which is 10 January 1583 in the
     // Gregorian one; 1583 is computed Gregorian from its first day.
     EXPECT_TRUE(Same(Sun(1582, 12, 31, 14.42L, 50.08L, -1), Sun(1583, 1, 10, 14.42L, 50.08L, -1)));
-    EXPECT_TRUE(Same(Sun(1582, 10, 10, 0, 40, 0), Sun(1582, 10, 10, 0, 40, 0)));
+    // The days the Gregorian reform left out of October 1582 are ordinary Julian days here:
+    // in that autumn the sunrise comes later from day to day, so the 10th lies between its
+    // neighbours.
+    const ld Rise9 = Sun(1582, 10, 9, 14.42L, 50.08L, -1).RiseTime;
+    const ld Rise10 = Sun(1582, 10, 10, 14.42L, 50.08L, -1).RiseTime;
+    const ld Rise11 = Sun(1582, 10, 11, 14.42L, 50.08L, -1).RiseTime;
+    EXPECT_LT(Rise9, Rise10);
+    EXPECT_LT(Rise10, Rise11);
     EXPECT_FALSE(Same(Sun(1583, 1, 1, 14.42L, 50.08L, -1), Sun(1582, 12, 31, 14.42L, 50.08L, -1)));
     // The day after a Julian 1582 date is the next Gregorian-numbered day only after the switch.
     EXPECT_NEAR(Sun(1583, 1, 1, 14.42L, 50.08L, -1).RiseTime,
@@ -143,25 +150,30 @@ TEST(SunRiseSet, ContinuousFromDayToDayBeforeTheEpoch) {
 }
 
 TEST(SunRiseSet, FarZoneSplitsTheDayAtMidnight) {
-    // At Prague on a zone eight hours ahead of UT, sunsets fall around local midnight: a date
-    // whose sunset moved past midnight has a sunrise only, and a date that then holds the
-    // previous day's sunset before its own sunrise and none after has a sunset only.
-    int Kinds[5] = {};
-    for (int Day = 1; Day <= 31; ++Day) {
-        for (std::uint8_t Month : {5, 6, 7}) {
-            TSun S = Sun(2011, Month, std::uint8_t(Day), 14.42L, 50.08L, -5);
-            ++Kinds[S.DayKind];
-            if (S.DayKind == dkNoSunset) {
-                EXPECT_EQ(S.SetTime, -99);
-                EXPECT_GT(S.RiseTime, 0);
+    // At Prague on a zone five hours ahead of UT the early-summer sunsets move past local
+    // midnight: the date they leave has a sunrise only. On a zone five hours behind UT the
+    // autumn sunrises move past midnight: the date they leave has a sunset only.
+    struct Case {
+        ld Zone;
+        std::uint8_t FirstMonth, LastMonth;
+        std::uint8_t Kind;
+    } Cases[] = {{-5, 5, 7, dkNoSunset}, {5, 8, 10, dkNoSunrise}};
+    for (const Case& C : Cases) {
+        int Found = 0;
+        for (std::uint8_t Month = C.FirstMonth; Month <= C.LastMonth; ++Month)
+            for (int Day = 1; Day <= 31; ++Day) {
+                TSun S = Sun(2011, Month, std::uint8_t(Day), 14.42L, 50.08L, C.Zone);
+                if (S.DayKind != C.Kind) {
+                    EXPECT_EQ(S.DayKind, dkRiseAndSet) << int(Month) << "-" << Day;
+                    continue;
+                }
+                ++Found;
+                const bool RiseOnly = C.Kind == dkNoSunset;
+                EXPECT_EQ(RiseOnly ? S.SetTime : S.RiseTime, -99) << int(Month) << "-" << Day;
+                EXPECT_GT(RiseOnly ? S.RiseTime : S.SetTime, 0) << int(Month) << "-" << Day;
             }
-            if (S.DayKind == dkNoSunrise) {
-                EXPECT_EQ(S.RiseTime, -99);
-            }
-        }
+        EXPECT_GT(Found, 0) << "zone " << double(C.Zone);
     }
-    EXPECT_GT(Kinds[dkNoSunset], 0);
-    EXPECT_GT(Kinds[dkRiseAndSet], 0);
 }
 
 TEST(SunRiseSet, RightAscensionWrapMakesNoSpuriousEvent) {

@@ -123,13 +123,6 @@ TEST(Cli, BadCommandLinesAreExplained) {
          "daylark-cli sun: --date needs a date YYYY-MM-DD that exists, not \"2011-06-21 \""},
         // The same option reader for every command: a value missing at the end is named.
         {{"places", "--sort"}, "daylark-cli places: --sort needs a value\n"},
-        {{"picture", "a.bmp", "b.bmp", "--quality"},
-         "daylark-cli picture: --quality needs a value\n"},
-        {{"picture", "a.bmp", "b.bmp", "--size"}, "daylark-cli picture: --size needs a value\n"},
-        // Pictures no larger than loading allows, refused before anything is read or made.
-        {{"picture", "a.bmp", "b.bmp", "--size", "65535x65535"},
-         "daylark-cli picture: --size \"65535x65535\": Picture is too large. At most 268435456 "
-         "pixels are allowed.\n"},
     };
     for (const Case& C : Cases) {
         TRun R = RunTool(C.Args);

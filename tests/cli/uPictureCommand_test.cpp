@@ -1,13 +1,18 @@
 // daylark-cli picture, run as the program itself so that the messages arrive as a user sees
-// them.
+// them, and its command line read in-process.
+
+#include "cli/uCommands.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -98,6 +103,25 @@ TEST_F(PictureCommand, APictureThatCannotBeMadeIsAFailure) {
               std::string::npos)
         << R.Err;
     EXPECT_FALSE(fs::exists(Dir / "out.bmp"));
+}
+
+TEST(PictureCommandLine, BadOptionsAreRefusedBeforeAnythingIsRead) {
+    // The option reader every command shares names a value missing at the end; pictures no
+    // larger than loading allows are refused before anything is read or made.
+    const std::pair<std::vector<const char*>, const char*> Cases[] = {
+        {{"picture", "a.bmp", "b.bmp", "--quality"},
+         "daylark-cli picture: --quality needs a value\n"},
+        {{"picture", "a.bmp", "b.bmp", "--size"}, "daylark-cli picture: --size needs a value\n"},
+        {{"picture", "a.bmp", "b.bmp", "--size", "65535x65535"},
+         "daylark-cli picture: --size \"65535x65535\": Picture is too large. At most 268435456 "
+         "pixels are allowed.\n"},
+    };
+    for (const auto& [Args, Message] : Cases) {
+        std::istringstream In;
+        std::ostringstream Out, Err;
+        EXPECT_EQ(RunCli(int(Args.size()), Args.data(), In, Out, Err), 2) << Message;
+        EXPECT_EQ(Err.str().rfind(Message, 0), 0u) << Err.str();
+    }
 }
 
 } // namespace

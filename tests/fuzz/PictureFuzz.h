@@ -1,5 +1,5 @@
 #pragma once
-// What the picture fuzz targets share: small picture limits, so that a declared size of
+// What the picture fuzz targets share: a small picture limit, so that a declared size of
 // billions of pixels is refused rather than allocated, and a private scratch file for the
 // readers that start from a file.
 
@@ -14,6 +14,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+// The picture limit of one input: 2^20 pixels, a 4 MiB pixel block. Each target sets it
+// with a TScopedPictureLimit around the input it reads.
+inline constexpr std::int64_t FuzzPictureLimit = std::int64_t(1) << 20;
+
 // A file of the given extension in a folder of this process, rewritten for every input.
 inline std::u16string ScratchPicture(const std::uint8_t* Data, std::size_t Size,
                                      const std::string& Ext) {
@@ -21,7 +25,6 @@ inline std::u16string ScratchPicture(const std::uint8_t* Data, std::size_t Size,
         std::string D = (access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp") +
                         std::string("/daylark-fuzz-") + std::to_string(getpid());
         mkdir(D.c_str(), 0700);
-        MaxPicturePixels = std::int64_t(1) << 20;
         return D;
     }();
     const std::string Name = Dir + "/input." + Ext;

@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
+    const TScopedPictureLimit Limit(FuzzPictureLimit);
     const std::u16string Name = ScratchPicture(Data, Size, "bmp");
     TRasterBitmap B;
     const int Result = B.ReadBitmapFromFile(Name);

@@ -6,7 +6,7 @@
 #include <string_view>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
-    MaxPicturePixels = std::int64_t(1) << 20;
+    const TScopedPictureLimit Limit(FuzzPictureLimit);
     TRasterBitmap B;
     try {
         TTGAImage::LoadFromStream(std::string_view(reinterpret_cast<const char*>(Data), Size), B);

@@ -526,8 +526,7 @@ TEST_F(PictureFiles, MalformedFilesLeaveAnEmptyBitmap) {
 TEST_F(PictureFiles, PicturesBeyondTheSizeLimitAreRefused) {
     TRasterBitmap S;
     Colourful(S, 20, 10);
-    const std::int64_t Saved = MaxPicturePixels;
-    MaxPicturePixels = 199;
+    const TScopedPictureLimit Limit(199);
     for (const char* Ext : {"png", "jpg", "gif", "ppm", "tga"}) {
         const std::u16string File = Name(std::string("big.") + Ext);
         S.SaveToFile(File);
@@ -537,7 +536,6 @@ TEST_F(PictureFiles, PicturesBeyondTheSizeLimitAreRefused) {
         ASSERT_EQ(FatalLines.size(), 1u) << Ext;
         EXPECT_EQ(FatalLines[0], u"Picture is too large. in class 'TRasterBitmap'") << Ext;
     }
-    MaxPicturePixels = Saved;
 }
 
 TEST_F(PictureFiles, MissingFilesAndUnknownExtensions) {

@@ -43,6 +43,21 @@ TEST(Calculate, FieldsOfEachDayKind) {
          Pass(2011, 6, 21, 18.9, -69.6, -1),
          dkSunUpAllDay,
          {u"", u"", u"", u"", u"24:00:00.00", u" 0:00:00.00"}},
+        // Prague on far zones. The day of a date without a sunset runs from the sunrise to
+        // midnight, of a date without a sunrise from midnight to the sunset; a sunset before
+        // the sunrise on the clock gives the distance between the two.
+        {"no sunset",
+         Pass(2011, 5, 30, 14.42, -50.08, -5),
+         dkNoSunset,
+         {u" 8:00:15.81", u"53.59", u"", u"", u"15:59:44.19", u" 8:00:15.81"}},
+        {"no sunrise",
+         Pass(2011, 9, 29, 14.42, -50.08, 5),
+         dkNoSunrise,
+         {u"", u"", u"11:46:37.84", u"267.17", u"11:46:37.84", u"12:13:22.15"}},
+        {"sunset before sunrise",
+         Pass(2011, 6, 21, 14.42, -50.08, -8),
+         dkRiseAndSet,
+         {u"10:53:02.05", u"50.43", u" 3:15:47.81", u"309.57", u" 7:37:14.23", u"16:22:45.76"}},
     };
     for (const Case& C : Cases) {
         EXPECT_EQ(C.P.State.DayKind, C.Kind) << C.What;
@@ -56,34 +71,29 @@ TEST(Calculate, FieldsOfEachDayKind) {
     }
 }
 
-TEST(Calculate, OneSidedDaysAndReversedEvents) {
-    // Prague on a zone eight hours ahead of UT: sunsets around local midnight give dates with
-    // a sunrise only (day = 24 h - sunrise), a sunset only (day = the sunset time), and dates
-    // whose sunset comes before the sunrise on the clock (day = their distance).
-    bool Seen[3] = {};
-    for (int Day = 1; Day <= 31; ++Day) {
-        for (std::uint8_t Month = 1; Month <= 12; ++Month) {
-            TPass P = Pass(2011, Month, std::uint8_t(Day), 14.42, -50.08, -8);
-            const TCalculationState& S = P.State;
-            long double DL = DayLengthHours(S.DayKind, S.RiseTime, S.SetTime);
-            if (S.DayKind == dkNoSunset) {
-                Seen[0] = true;
-                EXPECT_EQ(DL, 24 - S.RiseTime);
-                EXPECT_TRUE(P.Texts.SunsetTime.empty() && P.Texts.SunsetAzimuth.empty());
-                EXPECT_FALSE(P.Texts.SunriseTime.empty() || P.Texts.SunriseAzimuth.empty());
+TEST(Calculate, OneSidedDaysLeaveTheMissingEventEmpty) {
+    // Prague on zones far from its own, where the events move past local midnight: eight hours
+    // ahead of UT a date in the spring loses its sunset, five hours behind UT a date in the
+    // autumn loses its sunrise. The missing event's fields are empty, the other's are shown.
+    bool Seen[2] = {};
+    for (long double Zone : {-8.0L, 5.0L})
+        for (std::uint8_t Month = 1; Month <= 12; ++Month)
+            for (int Day = 1; Day <= 31; ++Day) {
+                TPass P = Pass(2011, Month, std::uint8_t(Day), 14.42, -50.08, Zone);
+                const TResultTexts& T = P.Texts;
+                if (P.State.DayKind == dkNoSunset) {
+                    Seen[0] = true;
+                    EXPECT_TRUE(T.SunsetTime.empty() && T.SunsetAzimuth.empty());
+                    EXPECT_FALSE(T.SunriseTime.empty() || T.SunriseAzimuth.empty());
+                }
+                if (P.State.DayKind == dkNoSunrise) {
+                    Seen[1] = true;
+                    EXPECT_TRUE(T.SunriseTime.empty() && T.SunriseAzimuth.empty());
+                    EXPECT_FALSE(T.SunsetTime.empty() || T.SunsetAzimuth.empty());
+                }
             }
-            if (S.DayKind == dkNoSunrise) {
-                Seen[1] = true;
-                EXPECT_EQ(DL, S.SetTime);
-                EXPECT_TRUE(P.Texts.SunriseTime.empty() && P.Texts.SunriseAzimuth.empty());
-            }
-            if (S.DayKind == dkRiseAndSet && S.SetTime < S.RiseTime) {
-                Seen[2] = true;
-                EXPECT_EQ(DL, S.RiseTime - S.SetTime);
-            }
-        }
-    }
-    EXPECT_TRUE(Seen[0] && Seen[2]);
+    EXPECT_TRUE(Seen[0]) << "no date without a sunset";
+    EXPECT_TRUE(Seen[1]) << "no date without a sunrise";
 }
 
 TEST(Calculate, EmptyPlaceListKeepsTheDayKind) {

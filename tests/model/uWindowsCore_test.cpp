@@ -153,7 +153,7 @@ TEST(Extremes, PolarPlacesHoldNoStrictExtremum) {
 
 TEST(Projection, PixelsToPlaces) {
     const double Tol = 1e-12;
-    EXPECT_NEAR(PixelPlace(512, 0, 1024, 512).X, 360 * 512.5 / 1024 - 185, Tol);
+    EXPECT_NEAR(PixelPlace(512, 0, 1024, 512).X, -4.82421875, Tol);
     EXPECT_NEAR(PixelPlace(0, 0, 1024, 512).X, -184.82421875, Tol);
     EXPECT_NEAR(PixelPlace(1023, 0, 1024, 512).X, 174.82421875, Tol);
     EXPECT_NEAR(PixelPlace(0, 0, 1024, 512).Y, -89.82421875, Tol);
@@ -168,7 +168,7 @@ TEST(Projection, PixelsToPlaces) {
 
 TEST(Projection, PlacesToUserPoints) {
     TFloPoint O = PlaceUserPoint({0, 0}, 1023, 511);
-    EXPECT_NEAR(O.X, 1024 * 185 / 360.0, 1e-9);
+    EXPECT_NEAR(O.X, 526.2222222222222, 1e-9);
     EXPECT_DOUBLE_EQ(O.Y, 256);
     // Ten degrees beyond the North Pole: latitude -80 on the opposite meridian.
     TFloPoint Beyond = PlaceUserPoint({10, -100}, 1023, 511);
@@ -187,11 +187,14 @@ TEST(Projection, PlacesToUserPoints) {
 }
 
 TEST(Projection, CrossOffsets) {
+    // A view of 401 x 300 at offset (100, 50) with the cross at (300, 201): the odd width
+    // halves to 200, and the offsets within 16 pixels of centring the cross are 184..216
+    // and 85..117.
     TOffsetRect R = CrossOffsetRect(100, 50, 300, 201, 401, 300);
-    EXPECT_EQ(R.Left, 100 + 300 - 200 - 16);
-    EXPECT_EQ(R.Right, 100 + 300 - 200 + 16);
-    EXPECT_EQ(R.Top, 50 + 201 - 150 - 16);
-    EXPECT_EQ(R.Bottom, 50 + 201 - 150 + 16);
+    EXPECT_EQ(R.Left, 184);
+    EXPECT_EQ(R.Right, 216);
+    EXPECT_EQ(R.Top, 85);
+    EXPECT_EQ(R.Bottom, 117);
 }
 
 TEST(MainSettings, RoundTripAndConditionalKeys) {

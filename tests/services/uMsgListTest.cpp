@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 
 namespace {
 
@@ -36,11 +35,26 @@ class TNestingPresenter : public TMessagePresenter {
     }
 };
 
-TEST(MessageList, EveryMessageIsKeptWithItsAnswer) {
+// The message list and the answer-for-all mode belong to the run; every test starts a fresh
+// one without a presenter and leaves none behind.
+class MessageList : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ResetMessageList();
+        SetMessagePresenter(nullptr);
+    }
+    void TearDown() override {
+        ResetMessageList();
+        SetMessagePresenter(nullptr);
+    }
+};
+
+TEST_F(MessageList, EveryMessageIsKeptWithItsAnswer) {
     TRecordingPresenter Presenter;
     TScopedPresenter Scope(Presenter);
     Presenter.Answers = {1};
     const std::size_t Before = MessageList().size();
+    ASSERT_EQ(Before, 0u);
     EXPECT_EQ(Confirmation(u"Keep %1?", DlgButtons({mbYes, mbNo})), mbNo);
     Warning(u"Disk %1 full.", {u"sda"});
     ASSERT_EQ(MessageList().size(), Before + 2);
@@ -59,7 +73,7 @@ TEST(MessageList, EveryMessageIsKeptWithItsAnswer) {
     EXPECT_EQ(Presenter.Messages[1].Index, Before + 1);
 }
 
-TEST(MessageList, MessageRaisedWhileShowingStaysUnanswered) {
+TEST_F(MessageList, MessageRaisedWhileShowingStaysUnanswered) {
     {
         TNestingPresenter Presenter;
         TScopedPresenter Scope(Presenter);
@@ -78,7 +92,7 @@ TEST(MessageList, MessageRaisedWhileShowingStaysUnanswered) {
     EXPECT_EQ(MessageList()[FirstUnanswered()].Text, u"later");
 }
 
-TEST(MessageList, AnswerForAllAnswersIdenticalMessages) {
+TEST_F(MessageList, AnswerForAllAnswersIdenticalMessages) {
     TBrowsingPresenter Presenter;
     TScopedPresenter Scope(Presenter);
     Presenter.Answer = 1;
@@ -99,21 +113,34 @@ TEST(MessageList, AnswerForAllAnswersIdenticalMessages) {
     EXPECT_EQ(Presenter.Shown, 3);
 }
 
-TEST(MessageList, NeverShowSilencesTheRestOfTheRun) {
-    // The mode lasts for the rest of the process, so it is tried in a process of its own.
-    EXPECT_EXIT(
-        {
-            TBrowsingPresenter Presenter;
-            TScopedPresenter Scope(Presenter);
-            Presenter.ForAll = iaAll;
-            Information(u"Shown once.");
-            const std::size_t Count = MessageList().size();
-            const bool Silent = Confirmation(u"Sure?", DlgButtons({mbYes, mbNo})) == mbCancel &&
-                                Presenter.Shown == 1 && MessageList().size() == Count + 1 &&
-                                MessageList().back().Res == -1 && IgnoreAll() == iaAll;
-            std::exit(Silent ? 0 : 1);
-        },
-        ::testing::ExitedWithCode(0), "");
+TEST_F(MessageList, NeverShowSilencesTheRestOfTheRun) {
+    TBrowsingPresenter Presenter;
+    TScopedPresenter Scope(Presenter);
+    Presenter.ForAll = iaAll;
+    Information(u"Shown once.");
+    const std::size_t Count = MessageList().size();
+    EXPECT_EQ(Confirmation(u"Sure?", DlgButtons({mbYes, mbNo})), mbCancel);
+    EXPECT_EQ(Presenter.Shown, 1);
+    ASSERT_EQ(MessageList().size(), Count + 1);
+    EXPECT_EQ(MessageList().back().Res, -1);
+    EXPECT_EQ(IgnoreAll(), iaAll);
+}
+
+TEST_F(MessageList, ResetStartsAFreshRun) {
+    TBrowsingPresenter Presenter;
+    TScopedPresenter Scope(Presenter);
+    Presenter.ForAll = iaAll;
+    Information(u"Before.");
+    ASSERT_EQ(IgnoreAll(), iaAll);
+    ResetMessageList();
+    EXPECT_TRUE(MessageList().empty());
+    EXPECT_EQ(IgnoreAll(), iaNone);
+    Presenter.ForAll = iaNone;
+    Information(u"After.");
+    EXPECT_EQ(Presenter.Shown, 2);
+    ASSERT_EQ(MessageList().size(), 1u);
+    EXPECT_EQ(MessageList()[0].Text, u"After.");
+    EXPECT_EQ(MessageList()[0].Res, 0) << "the answer reaches the new run's first entry";
 }
 
 } // namespace

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <thread>
 
 namespace {
@@ -37,12 +36,17 @@ TEST(Statistics, RecordThroughARun) {
     EXPECT_EQ(S.WriteCount, 4u);
     EXPECT_EQ(S.WriteBytes, 307);
 
-    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    // The run's own share is measured on the tick clock: wait until the run has lasted a
+    // few milliseconds, then bracket the save with readings of the clock.
+    auto RunSoFar = [] { return std::int64_t(std::uint32_t(TickCount() - StartTickCount())); };
+    while (RunSoFar() < 5)
+        std::this_thread::yield();
+    const std::int64_t Before = RunSoFar();
     const TStatistics First = StatisticsToSave(u"1.2.3");
+    const std::int64_t After = RunSoFar();
     EXPECT_EQ(First.Version, u"1.2.3");
-    const std::int64_t RunSoFar = std::int64_t(std::uint32_t(TickCount() - StartTickCount()));
-    EXPECT_GE(First.RunTime, 3600000 + 60);
-    EXPECT_LE(First.RunTime, 3600000 + RunSoFar);
+    EXPECT_GE(First.RunTime, 3600000 + Before);
+    EXPECT_LE(First.RunTime, 3600000 + After);
     // A second save counts this run from the stored total again, not on top of the first.
     const TStatistics Second = StatisticsToSave(u"1.2.3");
     EXPECT_LE(Second.RunTime - First.RunTime, 1000);

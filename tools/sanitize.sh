@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Builds Daylark with AddressSanitizer and UndefinedBehaviorSanitizer into build-asan/ and
+# runs the whole test suite there. A memory error, a leak or undefined behaviour stops the
+# test that met it, so the suite fails; the report is in the test's output. The benchmarks
+# are left out of this build; it prints how long the stage took.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+start=$SECONDS
+launcher=()
+if command -v ccache >/dev/null; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDAYLARK_SANITIZE=ON \
+  -DDAYLARK_BUILD_BENCH=OFF "${launcher[@]}" >/dev/null
+cmake --build build-asan -j "$(nproc)"
+built=$SECONDS
+export ASAN_OPTIONS="detect_leaks=1:check_initialization_order=1:detect_stack_use_after_return=1"
+export UBSAN_OPTIONS="print_stacktrace=1"
+ctest --test-dir build-asan --output-on-failure -j "$(nproc)" --timeout 900
+echo "sanitize: built in $((built - start)) s, tested in $((SECONDS - built)) s"
