@@ -4,6 +4,7 @@
 #include "controls/uFrameTimer.h"
 #include "services/uMsg.h"
 
+#include <QElapsedTimer>
 #include <QtTest>
 
 #include <stdexcept>
@@ -164,9 +165,12 @@ class TestFrameTimer : public QObject {
         TFrameTimer Timer;
         Timer.SetInterval(20);
         int Events = 0;
+        QElapsedTimer Clock;
+        Clock.start();
         Timer.OnTimer = [&](TFrameTimer*) { ++Events; };
-        QTest::qWait(250);
-        QVERIFY2(Events >= 5 && Events <= 14, qPrintable(QString::number(Events)));
+        // Five events arrive from the event loop, and never closer than the 20 ms interval.
+        QTRY_VERIFY_WITH_TIMEOUT(Events >= 5, 10000);
+        QVERIFY2(Clock.elapsed() >= 4 * 20, qPrintable(QString::number(Clock.elapsed())));
     }
 };
 

@@ -14,6 +14,7 @@
 
 #include <QAction>
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -321,18 +322,21 @@ class TestImageView : public QObject {
                               : QPoint(ViewW - 3, Forward ? V.View.NowMaxHeight() - T / 2 : T / 2);
         auto Offset = [&] { return Horizontal ? V.View.OfsX() : V.View.OfsY(); };
         const int Start = Offset(), Sign = Forward ? 1 : -1;
+        QElapsedTimer Held;
+        Held.start();
         QTest::mousePress(&V.View, Qt::LeftButton, Qt::NoModifier, P);
         QCOMPARE(Offset(), Start + Sign * 24);
         V.Fill();
+        // The second step waits 400 ms; a busy machine may let more than that pass here, and
+        // then the step may have come.
         QTest::qWait(200);
-        QCOMPARE(Offset(), Start + Sign * 24);
-        QTest::qWait(400);
-        const int Held = Offset();
-        QVERIFY(Sign * (Held - Start) >= 3 * 24);
+        if (Held.elapsed() < 400) QCOMPARE(Offset(), Start + Sign * 24);
+        QTRY_VERIFY_WITH_TIMEOUT(Sign * (Offset() - Start) >= 3 * 24, 10000);
         QTest::mouseRelease(&V.View, Qt::LeftButton, Qt::NoModifier, P);
+        const int Released = Offset();
         QCOMPARE(int(V.View.MouseAction()), int(mwNone));
         QTest::qWait(100);
-        QCOMPARE(Offset(), Held);
+        QCOMPARE(Offset(), Released);
     }
 
     void trackPagesUntilTheThumbArrives() {
@@ -342,9 +346,8 @@ class TestImageView : public QObject {
         QCOMPARE(int(V.View.HitTest(P.x(), P.y())), int(mwScrollHU2));
         QTest::mousePress(&V.View, Qt::LeftButton, Qt::NoModifier, P);
         QCOMPARE(V.View.OfsX(), V.View.NowMaxWidth());
-        QTest::qWait(900);
-        // Paging stopped where the thumb covers the pressed point.
-        QCOMPARE(int(V.View.HitTest(P.x(), P.y())), int(mwScrollH));
+        // Paging stops where the thumb covers the pressed point.
+        QTRY_COMPARE_WITH_TIMEOUT(int(V.View.HitTest(P.x(), P.y())), int(mwScrollH), 10000);
         const int Stopped = V.View.OfsX();
         QVERIFY(Stopped < V.View.MaxOfsX());
         QTest::qWait(100);

@@ -141,13 +141,14 @@ TEST(Extremes, PolarPlacesHoldNoStrictExtremum) {
         EXPECT_FALSE(FindDayLengthExtreme(Tromso, -1, Start, ekShortestDay)) << int(Start.Month);
         EXPECT_FALSE(FindDayLengthExtreme(Tromso, -1, Start, ekLongestDay)) << int(Start.Month);
     }
-    // Just inside the polar circle the days around the solstices are 0 or 24 hours or
-    // strict extrema: whatever is found is a strict extremum.
+    // Just inside the polar circle the winter days stay above 0 hours, so the shortest day
+    // is a strict extremum; the summer holds a run of 24-hour days, so no longest day is.
     for (double LatSouth : {-66.0, -66.8, -67.2}) {
         const TFloPoint P{25, LatSouth};
-        for (TExtremeKind Kind : {ekShortestDay, ekLongestDay})
-            if (auto F = FindDayLengthExtreme(P, -2, {2011, 11, 1}, Kind))
-                ExpectStrictExtremum(P, -2, {2011, 11, 1}, *F, Kind);
+        auto Shortest = FindDayLengthExtreme(P, -2, {2011, 11, 1}, ekShortestDay);
+        ASSERT_TRUE(Shortest) << LatSouth;
+        ExpectStrictExtremum(P, -2, {2011, 11, 1}, *Shortest, ekShortestDay);
+        EXPECT_FALSE(FindDayLengthExtreme(P, -2, {2011, 11, 1}, ekLongestDay)) << LatSouth;
     }
 }
 
