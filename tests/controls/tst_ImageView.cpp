@@ -2,14 +2,14 @@
 // keys; the state that results and the pixels of the back buffer.
 
 #include "ControlsTestSupport.h"
-#include "graphics/GraphArith.h"
-#include "files/uConfigFile.h"
 #include "controls/uDisplayLabel.h"
 #include "controls/uEditBox.h"
 #include "controls/uFlatButton.h"
 #include "controls/uGColor.h"
 #include "controls/uGetInt.h"
 #include "controls/uImageView.h"
+#include "files/uConfigFile.h"
+#include "graphics/GraphArith.h"
 #include "services/uMsg.h"
 
 #include <QAction>

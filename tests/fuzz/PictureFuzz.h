@@ -3,8 +3,8 @@
 // billions of pixels is refused rather than allocated, and a private scratch file for the
 // readers that start from a file.
 
-#include "text/uCharset.h"
 #include "graphics/uPictureFile.h"
+#include "text/uCharset.h"
 
 #include <cstddef>
 #include <cstdint>

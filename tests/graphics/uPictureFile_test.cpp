@@ -4,11 +4,11 @@
 
 #include "TestBitmaps.h"
 #include "graphics/uBmpFile.h"
-#include "text/uCharset.h"
-#include "services/uMsg.h"
 #include "graphics/uPictureFile.h"
 #include "graphics/uPictureLoad.h"
 #include "graphics/uRasterBitmap.h"
+#include "services/uMsg.h"
+#include "text/uCharset.h"
 
 #include <QImage>
 #include <gtest/gtest.h>
@@ -104,8 +104,8 @@ std::string CodecJpeg(int W, int H, J_COLOR_SPACE Space, int Components, bool Ad
     Info.write_Adobe_marker = AdobeMarker;
     jpeg_start_compress(&Info, TRUE);
     while (Info.next_scanline < Info.image_height) {
-        auto* Row = const_cast<JSAMPROW>(Samples.data() +
-                                         std::size_t(Info.next_scanline) * W * Components);
+        auto* Row =
+            const_cast<JSAMPROW>(Samples.data() + std::size_t(Info.next_scanline) * W * Components);
         jpeg_write_scanlines(&Info, &Row, 1);
     }
     jpeg_finish_compress(&Info);
@@ -129,8 +129,8 @@ std::vector<std::uint32_t> CodecPixels(const std::string& Bytes) {
     jpeg_start_decompress(&Info);
     std::vector<std::uint32_t> Pixels(std::size_t(Info.output_width) * Info.output_height);
     while (Info.output_scanline < Info.output_height) {
-        auto* Row = reinterpret_cast<JSAMPROW>(Pixels.data() +
-                                               std::size_t(Info.output_scanline) * Info.output_width);
+        auto* Row = reinterpret_cast<JSAMPROW>(Pixels.data() + std::size_t(Info.output_scanline) *
+                                                                   Info.output_width);
         jpeg_read_scanlines(&Info, &Row, 1);
     }
     jpeg_finish_decompress(&Info);
@@ -220,7 +220,7 @@ TEST_F(PictureFiles, JpegPixelsAreTheCodecsAtEveryWidth) {
         int W, H;
         J_COLOR_SPACE Space;
         int Components;
-    } Cases[] = {{1, 3, JCS_RGB, 3},    {3, 2, JCS_RGB, 3},         {37, 9, JCS_RGB, 3},
+    } Cases[] = {{1, 3, JCS_RGB, 3},    {3, 2, JCS_RGB, 3},        {37, 9, JCS_RGB, 3},
                  {517, 17, JCS_RGB, 3}, {37, 9, JCS_GRAYSCALE, 1}, {18, 5, JCS_GRAYSCALE, 1}};
     for (const Case& C : Cases) {
         const std::string Label = std::to_string(C.W) + "x" + std::to_string(C.H) +

@@ -1,7 +1,7 @@
 #include "model/uCalculation.h"
 
-#include "numbers/uOutputFormat.h"
 #include "astro/uSunInfo.h"
+#include "numbers/uOutputFormat.h"
 
 #include <gtest/gtest.h>
 
