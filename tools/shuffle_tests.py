@@ -14,7 +14,7 @@ description of the suite, so a test program added to the build is run here too.
 
 import json
 import os
-import re
+import random
 import subprocess
 import sys
 
@@ -36,15 +36,15 @@ def gtest_programs(build):
     return programs
 
 
-def run(program, environment, folder):
+def run(program, environment, folder, seed):
     env = dict(os.environ)
     for item in environment:
         name, _, value = item.partition("=")
         env[name] = value
-    result = subprocess.run([program, "--gtest_shuffle", "--gtest_brief=1"], env=env,
-                            cwd=folder, capture_output=True, text=True)
-    seed = re.search(r"seed of (\d+)", result.stdout)
-    return result.returncode, seed.group(1) if seed else "?", result.stdout + result.stderr
+    result = subprocess.run([program, "--gtest_shuffle", f"--gtest_random_seed={seed}",
+                             "--gtest_brief=1"], env=env, cwd=folder, capture_output=True,
+                            text=True)
+    return result.returncode, result.stdout + result.stderr
 
 
 def main():
@@ -55,7 +55,9 @@ def main():
         return 1
     failed = []
     for program, (environment, folder) in sorted(programs.items()):
-        code, seed, output = run(program, environment, folder)
+        # GoogleTest takes seeds from 1 to 99999; 0 would mean one taken from the clock.
+        seed = random.randint(1, 99999)
+        code, output = run(program, environment, folder, seed)
         name = os.path.basename(program)
         if code == 0:
             print(f"shuffle_tests: {name} passed (seed {seed})")

@@ -37,7 +37,7 @@ class TNestingPresenter : public TMessagePresenter {
 
 // The message list and the answer-for-all mode belong to the run; every test starts a fresh
 // one without a presenter and leaves none behind.
-class MessageList : public ::testing::Test {
+class MessageListRun : public ::testing::Test {
   protected:
     void SetUp() override {
         ResetMessageList();
@@ -49,7 +49,7 @@ class MessageList : public ::testing::Test {
     }
 };
 
-TEST_F(MessageList, EveryMessageIsKeptWithItsAnswer) {
+TEST_F(MessageListRun, EveryMessageIsKeptWithItsAnswer) {
     TRecordingPresenter Presenter;
     TScopedPresenter Scope(Presenter);
     Presenter.Answers = {1};
@@ -73,7 +73,7 @@ TEST_F(MessageList, EveryMessageIsKeptWithItsAnswer) {
     EXPECT_EQ(Presenter.Messages[1].Index, Before + 1);
 }
 
-TEST_F(MessageList, MessageRaisedWhileShowingStaysUnanswered) {
+TEST_F(MessageListRun, MessageRaisedWhileShowingStaysUnanswered) {
     {
         TNestingPresenter Presenter;
         TScopedPresenter Scope(Presenter);
@@ -92,7 +92,7 @@ TEST_F(MessageList, MessageRaisedWhileShowingStaysUnanswered) {
     EXPECT_EQ(MessageList()[FirstUnanswered()].Text, u"later");
 }
 
-TEST_F(MessageList, AnswerForAllAnswersIdenticalMessages) {
+TEST_F(MessageListRun, AnswerForAllAnswersIdenticalMessages) {
     TBrowsingPresenter Presenter;
     TScopedPresenter Scope(Presenter);
     Presenter.Answer = 1;
@@ -113,7 +113,7 @@ TEST_F(MessageList, AnswerForAllAnswersIdenticalMessages) {
     EXPECT_EQ(Presenter.Shown, 3);
 }
 
-TEST_F(MessageList, NeverShowSilencesTheRestOfTheRun) {
+TEST_F(MessageListRun, NeverShowSilencesTheRestOfTheRun) {
     TBrowsingPresenter Presenter;
     TScopedPresenter Scope(Presenter);
     Presenter.ForAll = iaAll;
@@ -126,7 +126,7 @@ TEST_F(MessageList, NeverShowSilencesTheRestOfTheRun) {
     EXPECT_EQ(IgnoreAll(), iaAll);
 }
 
-TEST_F(MessageList, ResetStartsAFreshRun) {
+TEST_F(MessageListRun, ResetStartsAFreshRun) {
     TBrowsingPresenter Presenter;
     TScopedPresenter Scope(Presenter);
     Presenter.ForAll = iaAll;
