@@ -5,6 +5,7 @@
 #include "controls/uFlatButton.h"
 #include "controls/uMemoBox.h"
 #include "numbers/uInputFormat.h"
+#include "text/uStrings.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -18,26 +19,6 @@
 namespace {
 
 QPointer<TfGetInt> TheDialog;
-
-QString Decimal(std::int64_t V) {
-    return QString::number(V);
-}
-
-// The caption without accelerator marks: "&" is dropped, "&&" becomes "&".
-QString StripAccelerators(const QString& Caption) {
-    QString Out;
-    for (qsizetype I = 0; I < Caption.size(); ++I) {
-        if (Caption[I] == '&') {
-            if (I + 1 < Caption.size() && Caption[I + 1] == '&') {
-                Out += '&';
-                ++I;
-            }
-            continue;
-        }
-        Out += Caption[I];
-    }
-    return Out;
-}
 
 } // namespace
 
@@ -149,7 +130,7 @@ void TfGetInt::ShowButtons() {
     ButtonCur->setEnabled(NowVal != TCurVal);
     ButtonDef->setEnabled(NowVal != TDefVal);
     ButtonMax->setEnabled(NowVal != TMaxVal);
-    LabelNow->setText(Decimal(NowVal));
+    LabelNow->setText(Q(Decimal(NowVal)));
 }
 
 void TfGetInt::SetTrackPosition() {
@@ -162,7 +143,7 @@ void TfGetInt::SetTrackPosition() {
 void TfGetInt::SetEditText() {
     const bool Was = FUpdating;
     FUpdating = true;
-    EditInput->setText(Decimal(NowVal));
+    EditInput->setText(Q(Decimal(NowVal)));
     EditInput->selectAll();
     FUpdating = Was;
 }
@@ -230,10 +211,10 @@ void TfGetInt::Prepare(const std::u16string& Caption, std::int64_t Num, std::int
     else if (TCurVal > TMaxVal)
         TCurVal = TMaxVal;
     NowVal = TCurVal;
-    SetCaption(StripAccelerators(Q(Caption)));
-    LabelMin->setText(Decimal(TMinVal));
-    LabelMax->setText(Decimal(TMaxVal));
-    LabelNow->setText(Decimal(NowVal));
+    SetCaption(Q(RemoveAccelerators(Caption)));
+    LabelMin->setText(Q(Decimal(TMinVal)));
+    LabelMax->setText(Q(Decimal(TMaxVal)));
+    LabelNow->setText(Q(Decimal(NowVal)));
     FUpdating = true;
     const std::int64_t Frequency =
         (std::min<std::int64_t>(TMaxVal - TMinVal, 1073741823) + 19) / 20;

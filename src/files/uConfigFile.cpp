@@ -14,10 +14,6 @@
 
 namespace {
 
-std::u16string Decimal(std::int64_t Value) {
-    return NumToText(Value, ofIO);
-}
-
 // The number logged for a registration: the owner's address, which stays put for the run.
 std::u16string RoutineNumber(const void* Owner) {
     return Decimal(std::int64_t(reinterpret_cast<std::uintptr_t>(Owner)));

@@ -2,6 +2,7 @@
 #include "graphics/uQtText.h"
 
 #include "graphics/GraphArith.h"
+#include "text/uStrings.h"
 
 #include <QFontMetrics>
 #include <QPaintDevice>
@@ -41,21 +42,8 @@ int FontPoints(const QPainter& Canvas) {
     return int(std::lround(F.pixelSize() * 72.0 / LogicalDpi(Canvas)));
 }
 
-std::u16string StripAccelerators(const std::u16string& Text) {
-    std::u16string R;
-    R.reserve(Text.size());
-    for (std::size_t I = 0; I < Text.size(); ++I) {
-        if (Text[I] == u'&') {
-            if (I + 1 < Text.size() && Text[I + 1] == u'&') R += u'&', ++I;
-            continue;
-        }
-        R += Text[I];
-    }
-    return R;
-}
-
 int TextWidth(const QFontMetrics& M, const std::u16string& Text) {
-    return M.horizontalAdvance(Q(StripAccelerators(Text)));
+    return M.horizontalAdvance(Q(RemoveAccelerators(Text)));
 }
 
 // Single-line output with its top-left corner at (X, Y), not clipped.

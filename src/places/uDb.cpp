@@ -2,6 +2,7 @@
 
 #include "files/uFiles.h"
 #include "services/uMsg.h"
+#include "text/uStrings.h"
 
 #include <algorithm>
 #include <bit>
@@ -26,11 +27,6 @@ constexpr std::uint32_t MaxLoadedItems = 256;
 constexpr std::uint32_t MaxFileSize = 64 << 20;
 
 const std::u16string UnexpectedEnd = u"Unexpected end of file.";
-
-std::u16string Decimal(std::int64_t N) {
-    const std::string Digits = std::to_string(N);
-    return std::u16string(Digits.begin(), Digits.end());
-}
 
 // Now as days since 30 December 1899 local time, the fraction being the time of day.
 double CurrentDateTime() {

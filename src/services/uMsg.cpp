@@ -1,6 +1,7 @@
 #include "services/uMsg.h"
 
 #include "text/uCharset.h"
+#include "text/uStrings.h"
 
 #include <cstdio>
 #include <cstring>
@@ -20,11 +21,6 @@ constexpr std::uint16_t QuietSeconds = 15;
 // The system's error texts may be translated by the user's locale; they are truncated to
 // this many characters so that a runaway text cannot flood the dialog.
 constexpr std::size_t MaxSystemTextLength = 260;
-
-std::u16string Decimal(std::uint64_t N) {
-    const std::string Digits = std::to_string(N);
-    return std::u16string(Digits.begin(), Digits.end());
-}
 
 bool IsBlankOrControl(char16_t C) {
     return C <= u' ' || C == u'\x7F';

@@ -8,6 +8,7 @@
 // below 1 counts as 1.
 
 #include <array>
+#include <concepts>
 #include <cstdint>
 #include <initializer_list>
 #include <span>
@@ -97,6 +98,13 @@ std::int32_t ReadIntFast(std::u16string_view S, int& Index);
 std::int32_t ReadIntFast(std::u16string_view S);
 std::int64_t ReadInt64Fast(std::u16string_view S, int& Index);
 std::int64_t ReadInt64Fast(std::u16string_view S);
+
+// N in plain decimal digits, with a leading "-" when negative and no grouping: the form of
+// counts and codes in messages, file keys and log lines on every machine.
+template <std::integral T> std::u16string Decimal(T N) {
+    const std::string Digits = std::to_string(N);
+    return std::u16string(Digits.begin(), Digits.end());
+}
 
 // True when S begins with Prefix, case-sensitive; an empty Prefix always matches.
 bool StartsWith(std::u16string_view Prefix, std::u16string_view S);
