@@ -133,7 +133,9 @@ TEST(SingleInstance, StoppedInstanceDropsTheLineOfAStartThatGaveUp) {
     ASSERT_EQ(ReadChildLine(First), "ready");
     ::kill(First.Pid, SIGSTOP);
     TChild Second = StartChild(Probe, {"instance", "given up"});
-    EXPECT_EQ(ReadChildLine(Second), NoAnswer);
+    // The first may only run again once the second has given up: on a busy machine the second's
+    // own start and its 5 s of waiting can take well over the usual reading time.
+    EXPECT_EQ(ReadChildLine(Second, 60000), NoAnswer);
     EXPECT_EQ(WaitChild(Second), 1);
     ::kill(First.Pid, SIGCONT);
 
