@@ -2,6 +2,7 @@
 
 #include "astro/uCalendar.h"
 
+#include <algorithm>
 #include <cmath>
 #include <math.h>
 
@@ -77,7 +78,6 @@ ld SmallArcSin(ld X) {
 
 const TTurn HourStepTurn = TurnOf(HourStep);
 const TTurn HalfHourStepTurn = TurnOf(HourStep / 2);
-const ld CosZ = std::cos(ZenithDist);
 
 // The Sun's right ascension (radians) and declination (as a turn) at T days since the
 // 2000 January 1.5 epoch; TT is in Julian centuries since 1900.0 and serves the two secular
@@ -134,17 +134,28 @@ ld LocalSiderealTime(ld T, ld ZoneDay, ld LonTurn) {
     return s * 360 * DegRad;
 }
 
-// Horizon value: positive while the Sun's centre is above the rise-and-set altitude.
-ld HorizonValue(ld SinLat, ld CosLat, TTurn Dec, ld CosH) {
+// Horizon value: positive while the Sun's centre is above the altitude whose zenith distance
+// has the cosine CosZ.
+ld HorizonValue(ld SinLat, ld CosLat, TTurn Dec, ld CosZ, ld CosH) {
     return SinLat * Dec.Sin + CosLat * Dec.Cos * CosH - CosZ;
 }
 
-} // namespace
+// What every horizon test of one date shares: the Sun's position at the zone's midnight and
+// how it moves per clock hour, the sidereal time, and the latitude.
+struct TSunDay {
+    ld Theta0;                  // local sidereal time at the zone's midnight, radians
+    ld RA1;                     // right ascension at the zone's midnight, radians
+    ld DeltaRA;                 // its change over the 24 hours, radians (wrap past 2 pi removed)
+    ld DeltaDec;                // the declination's change over the 24 hours, radians
+    TTurn Dec1;                 // declination at the zone's midnight
+    TTurn Lat;                  // latitude, north positive
+    TTurn H0;                   // hour angle at the zone's midnight
+    TTurn DecStep, DecHalfStep; // declination advance per hour and per half hour
+    TTurn HStep, HHalfStep;     // hour angle advance per hour and per half hour
+};
 
-void SunRiseSet(std::int32_t Year, std::uint8_t Month, std::uint8_t Day, long double Longitude,
-                long double Latitude, long double TimeZone, long double& RiseTime,
-                long double& SetTime, long double& RiseAzimuth, long double& SetAzimuth,
-                std::uint8_t& DayKind) {
+TSunDay PrepareDay(std::int32_t Year, std::uint8_t Month, std::uint8_t Day, ld Longitude,
+                   ld Latitude, ld TimeZone) {
     if (Year > YearLimit) Year = YearLimit;
     if (Year < -YearLimit) Year = -YearLimit;
     ld LonTurn = Longitude / 360;
@@ -154,44 +165,56 @@ void SunRiseSet(std::int32_t Year, std::uint8_t Month, std::uint8_t Day, long do
     JulianDay(Year, Month, Day, J, F);
     ld T = (J - 2451545) + F;
     ld TT = T / 36525 + 1;
-    ld Theta0 = LocalSiderealTime(T, ZoneDay, LonTurn);
+    TSunDay S;
+    S.Theta0 = LocalSiderealTime(T, ZoneDay, LonTurn);
 
     T = T + ZoneDay;
-    ld RA1, RA2;
-    TTurn Dec1, Dec2;
-    SunPosition(T, TT, RA1, Dec1);
+    ld RA2;
+    TTurn Dec2;
+    SunPosition(T, TT, S.RA1, S.Dec1);
     SunPosition(T + 1, TT, RA2, Dec2);
-    if (RA1 > RA2) RA2 = RA2 + TwoPi; // right ascension wrapped past 2 pi during the day
+    if (S.RA1 > RA2) RA2 = RA2 + TwoPi; // right ascension wrapped past 2 pi during the day
 
-    TTurn Lat = TurnOf(Latitude * DegRad);
-    ld DeltaRA = RA2 - RA1;
-    ld DeltaDec = SmallArcSin(Dec2.Sin * Dec1.Cos - Dec2.Cos * Dec1.Sin);
+    S.Lat = TurnOf(Latitude * DegRad);
+    S.DeltaRA = RA2 - S.RA1;
+    S.DeltaDec = SmallArcSin(Dec2.Sin * S.Dec1.Cos - Dec2.Cos * S.Dec1.Sin);
 
     // Per clock hour the declination moves by DeltaDec/24 and the hour angle by HourStep
     // less DeltaRA/24; half of each gives the mid-hour values.
-    TTurn DecStep = SmallTurnOf(DeltaDec / 24), DecHalfStep = SmallTurnOf(DeltaDec / 48);
-    TTurn RAStep = SmallTurnOf(DeltaRA / 24), RAHalfStep = SmallTurnOf(DeltaRA / 48);
-    TTurn HStep = Rotate(HourStepTurn, {RAStep.Cos, -RAStep.Sin});
-    TTurn HHalfStep = Rotate(HalfHourStepTurn, {RAHalfStep.Cos, -RAHalfStep.Sin});
+    S.DecStep = SmallTurnOf(S.DeltaDec / 24);
+    S.DecHalfStep = SmallTurnOf(S.DeltaDec / 48);
+    TTurn RAStep = SmallTurnOf(S.DeltaRA / 24), RAHalfStep = SmallTurnOf(S.DeltaRA / 48);
+    S.HStep = Rotate(HourStepTurn, {RAStep.Cos, -RAStep.Sin});
+    S.HHalfStep = Rotate(HalfHourStepTurn, {RAHalfStep.Cos, -RAHalfStep.Sin});
+    S.H0 = TurnOf(S.Theta0 - S.RA1);
+    return S;
+}
 
-    TTurn DecAt = Dec1;
-    TTurn HAt = TurnOf(Theta0 - RA1);
-    ld VStart = HorizonValue(Lat.Sin, Lat.Cos, DecAt, HAt.Cos);
+// The hourly test of one date against one altitude of the Sun's centre (given by the cosine
+// CosZ of its zenith distance): the last upward and the last downward crossing on the clock,
+// Delay hours added to each, their azimuths, and the day kind. Times and azimuths are written
+// only for crossings found.
+void HorizonCrossings(const TSunDay& S, ld CosZ, ld Delay, ld& RiseTime, ld& SetTime,
+                      ld& RiseAzimuth, ld& SetAzimuth, std::uint8_t& DayKind) {
+    TTurn DecAt = S.Dec1;
+    TTurn HAt = S.H0;
+    ld VStart = HorizonValue(S.Lat.Sin, S.Lat.Cos, DecAt, CosZ, HAt.Cos);
     ld VEnd = VStart;
     bool RiseFound = false, SetFound = false;
 
     for (std::uint8_t Hour = 0; Hour <= 23; ++Hour) {
-        TTurn DecNext = Rotate(DecAt, DecStep);
-        TTurn HNext = Rotate(HAt, HStep);
-        VEnd = HorizonValue(Lat.Sin, Lat.Cos, DecNext, HNext.Cos);
+        TTurn DecNext = Rotate(DecAt, S.DecStep);
+        TTurn HNext = Rotate(HAt, S.HStep);
+        VEnd = HorizonValue(S.Lat.Sin, S.Lat.Cos, DecNext, CosZ, HNext.Cos);
 
         if (Sign(VStart) != Sign(VEnd)) {
-            TTurn DecMid = Rotate(DecAt, DecHalfStep);
-            ld VMid = HorizonValue(Lat.Sin, Lat.Cos, DecMid, Rotate(HAt, HHalfStep).Cos);
+            TTurn DecMid = Rotate(DecAt, S.DecHalfStep);
+            ld VMid =
+                HorizonValue(S.Lat.Sin, S.Lat.Cos, DecMid, CosZ, Rotate(HAt, S.HHalfStep).Cos);
             ld QA = 2 * VEnd - 4 * VMid + 2 * VStart;
             ld QB = 4 * VMid - 3 * VStart - VEnd;
             ld Disc = QB * QB - 4 * QA * VStart;
-            if (Disc >= 0) { // a negative discriminant: the Sun only touches the horizon
+            if (Disc >= 0) { // a negative discriminant: the Sun only touches the altitude
                 Disc = std::sqrt(Disc);
                 ld Root;
                 if (QA == 0) {
@@ -202,16 +225,16 @@ void SunRiseSet(std::int32_t Year, std::uint8_t Month, std::uint8_t Day, long do
                     Root = (-QB + Disc) / (2 * QA);
                     if (Root > 1 || Root < 0) Root = (-QB - Disc) / (2 * QA);
                 }
-                ld EventTime = Hour + Root + EventDelay;
+                ld EventTime = Hour + Root + Delay;
 
-                ld RAStart = RA1 + ld(Hour) / 24 * DeltaRA;
-                ld RAEnd = RA1 + ld(Hour + 1) / 24 * DeltaRA;
-                ld LStart = Theta0 + Hour * HourStep;
+                ld RAStart = S.RA1 + ld(Hour) / 24 * S.DeltaRA;
+                ld RAEnd = S.RA1 + ld(Hour + 1) / 24 * S.DeltaRA;
+                ld LStart = S.Theta0 + Hour * HourStep;
                 ld HStart = LStart - RAStart;
                 ld HEnd = LStart + HourStep - RAEnd;
                 TTurn HEvent = TurnOf(HStart + Root * (HEnd - HStart));
                 ld AzY = -DecMid.Cos * HEvent.Sin;
-                ld AzX = Lat.Cos * DecMid.Sin - Lat.Sin * DecMid.Cos * HEvent.Cos;
+                ld AzX = S.Lat.Cos * DecMid.Sin - S.Lat.Sin * DecMid.Cos * HEvent.Cos;
                 ld Az;
                 if (AzX == 0) {
                     // Due north or south: the limit of the quotient's arctangent, and north
@@ -248,4 +271,53 @@ void SunRiseSet(std::int32_t Year, std::uint8_t Month, std::uint8_t Day, long do
         if (!RiseFound) DayKind = dkNoSunrise;
         if (!SetFound) DayKind = dkNoSunset;
     }
+}
+
+// The Sun's transit: the hour angle runs linearly through the day (the position is
+// interpolated linearly and the sidereal time runs uniformly), so the moments at which it
+// passes a whole number of turns are solved exactly; the last on the clock counts, as for the
+// other events. The altitude of the centre follows from the declination interpolated to it.
+TSolarNoon Transit(const TSunDay& S) {
+    TSolarNoon Noon;
+    ld Rate = HourStep - S.DeltaRA / 24; // hour angle advance per clock hour, radians
+    ld Start = std::fmod(S.Theta0 - S.RA1, TwoPi);
+    if (Start < 0) Start = Start + TwoPi;
+    ld Time = Start == 0 ? 0 : (TwoPi - Start) / Rate;
+    if (Time >= 24) return Noon;
+    while (Time + TwoPi / Rate < 24)
+        Time = Time + TwoPi / Rate;
+    ld Dec = std::asin(S.Dec1.Sin) + Time / 24 * S.DeltaDec;
+    ld SinAlt = S.Lat.Sin * std::sin(Dec) + S.Lat.Cos * std::cos(Dec);
+    Noon.Time = Time;
+    Noon.Altitude = std::asin(std::clamp(SinAlt, ld(-1), ld(1))) / DegRad;
+    Noon.Found = true;
+    return Noon;
+}
+
+const ld RiseSetCosZ = std::cos(ZenithDist);
+
+} // namespace
+
+void SunRiseSet(std::int32_t Year, std::uint8_t Month, std::uint8_t Day, long double Longitude,
+                long double Latitude, long double TimeZone, long double& RiseTime,
+                long double& SetTime, long double& RiseAzimuth, long double& SetAzimuth,
+                std::uint8_t& DayKind) {
+    TSunDay S = PrepareDay(Year, Month, Day, Longitude, Latitude, TimeZone);
+    HorizonCrossings(S, RiseSetCosZ, EventDelay, RiseTime, SetTime, RiseAzimuth, SetAzimuth,
+                     DayKind);
+}
+
+TSunTwilight SunTwilight(std::int32_t Year, std::uint8_t Month, std::uint8_t Day,
+                         long double Longitude, long double Latitude, long double TimeZone) {
+    TSunDay S = PrepareDay(Year, Month, Day, Longitude, Latitude, TimeZone);
+    TSunTwilight R;
+    for (std::size_t K = 0; K < R.Twilight.size(); ++K) {
+        // The Sun's centre Depression degrees below the horizon: zenith distance 90 plus it.
+        ld CosZ = -std::sin(TwilightDepression[K] * DegRad);
+        ld Azimuth = 0;
+        TTwilight& T = R.Twilight[K];
+        HorizonCrossings(S, CosZ, 0, T.Dawn, T.Dusk, Azimuth, Azimuth, T.DayKind);
+    }
+    R.Noon = Transit(S);
+    return R;
 }

@@ -1,6 +1,8 @@
 #pragma once
-// Sunrise and sunset of the Sun for one date, one place and one time zone.
+// Sunrise and sunset, twilight and solar noon of the Sun for one date, one place and one
+// time zone.
 
+#include <array>
 #include <cstdint>
 
 // Day kinds: what the Sun does on the date, as stored and compared.
@@ -30,3 +32,43 @@ void SunRiseSet(std::int32_t Year, std::uint8_t Month, std::uint8_t Day, long do
                 long double Latitude, long double TimeZone, long double& RiseTime,
                 long double& SetTime, long double& RiseAzimuth, long double& SetAzimuth,
                 std::uint8_t& DayKind);
+
+// The three twilights, by how far the Sun's centre is below the horizon.
+enum TTwilightKind : std::uint8_t { tkCivil = 0, tkNautical = 1, tkAstronomical = 2 };
+inline constexpr std::array<long double, 3> TwilightDepression = {6, 12, 18}; // degrees
+
+// One twilight of a date. Dawn is when the Sun's centre climbs through the twilight's
+// depression below the horizon, Dusk when it sinks through it; both in hours after the
+// zone's midnight. DayKind uses the codes of the day kinds with that depression as the
+// horizon: dkSunDownAllDay means the Sun stays deeper all day (no such twilight: darker all
+// the time), dkSunUpAllDay that it never gets that deep (twilight or day all night). Dawn is
+// valid for kinds 0 and 2, Dusk for kinds 0 and 1; otherwise they are 0.
+struct TTwilight {
+    long double Dawn = 0;
+    long double Dusk = 0;
+    std::uint8_t DayKind = dkRiseAndSet;
+};
+
+// The Sun's transit of the meridian: Time in hours after the zone's midnight, Altitude of
+// the centre in degrees (geometric, without refraction; negative in a polar night). A date
+// that the transit skips (it lies just before the zone's midnight on the date and just after
+// it on the next) has Found false and zeros.
+struct TSolarNoon {
+    long double Time = 0;
+    long double Altitude = 0;
+    bool Found = false;
+};
+
+struct TSunTwilight {
+    std::array<TTwilight, 3> Twilight; // indexed by TTwilightKind
+    TSolarNoon Noon;
+};
+
+// Given the same inputs as SunRiseSet (latitude NORTH-positive), returns the civil, nautical
+// and astronomical dawn and dusk and the solar noon of the date. The method is SunRiseSet's:
+// the same solar series, the same interpolation and the same hourly parabola, with the
+// horizon lowered to 96, 102 and 108 degrees of zenith distance and without the 30 seconds
+// that SunRiseSet adds. When a date has two crossings of one kind, the last on the clock
+// counts, as for sunrise and sunset.
+TSunTwilight SunTwilight(std::int32_t Year, std::uint8_t Month, std::uint8_t Day,
+                         long double Longitude, long double Latitude, long double TimeZone);

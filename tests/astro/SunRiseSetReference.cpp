@@ -46,10 +46,11 @@ void SunPosition(ld T, ld TT, ld& RA, ld& Dec) {
 
 } // namespace
 
-void SunRiseSetReference(std::int32_t Year, std::uint8_t Month, std::uint8_t Day,
-                         long double Longitude, long double Latitude, long double TimeZone,
-                         long double& RiseTime, long double& SetTime, long double& RiseAzimuth,
-                         long double& SetAzimuth, std::uint8_t& DayKind) {
+void HorizonEventsReference(std::int32_t Year, std::uint8_t Month, std::uint8_t Day,
+                            long double Longitude, long double Latitude, long double TimeZone,
+                            long double ZenithDistance, long double Delay, long double& RiseTime,
+                            long double& SetTime, long double& RiseAzimuth, long double& SetAzimuth,
+                            std::uint8_t& DayKind) {
     if (Year > 900000) Year = 900000;
     if (Year < -900000) Year = -900000;
     ld LonTurn = Longitude / 360;
@@ -93,7 +94,7 @@ void SunRiseSetReference(std::int32_t Year, std::uint8_t Month, std::uint8_t Day
 
     ld SinLat = std::sin(Latitude * DegRad);
     ld CosLat = std::cos(Latitude * DegRad);
-    ld CosZ = std::cos(ZenithDist);
+    ld CosZ = std::cos(ZenithDistance);
     bool RiseFound = false, SetFound = false;
 
     ld RAStart = RA1, DecStart = Dec1, VStart = 0, VEnd = 0;
@@ -127,7 +128,7 @@ void SunRiseSetReference(std::int32_t Year, std::uint8_t Month, std::uint8_t Day
                     Root = (-QB + Disc) / (2 * QA);
                     if (Root > 1 || Root < 0) Root = (-QB - Disc) / (2 * QA);
                 }
-                ld EventTime = Hour + Root + EventDelay;
+                ld EventTime = Hour + Root + Delay;
                 ld HEvent = HStart + Root * (HEnd - HStart);
                 ld AzY = -std::cos(DecMid) * std::sin(HEvent);
                 ld AzX = CosLat * std::sin(DecMid) - SinLat * std::cos(DecMid) * std::cos(HEvent);
@@ -165,4 +166,12 @@ void SunRiseSetReference(std::int32_t Year, std::uint8_t Month, std::uint8_t Day
         if (!RiseFound) DayKind = 1;
         if (!SetFound) DayKind = 2;
     }
+}
+
+void SunRiseSetReference(std::int32_t Year, std::uint8_t Month, std::uint8_t Day,
+                         long double Longitude, long double Latitude, long double TimeZone,
+                         long double& RiseTime, long double& SetTime, long double& RiseAzimuth,
+                         long double& SetAzimuth, std::uint8_t& DayKind) {
+    HorizonEventsReference(Year, Month, Day, Longitude, Latitude, TimeZone, ZenithDist, EventDelay,
+                           RiseTime, SetTime, RiseAzimuth, SetAzimuth, DayKind);
 }

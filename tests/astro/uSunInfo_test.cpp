@@ -6,6 +6,8 @@
 #include <libnova/julian_day.h>
 #include <libnova/solar.h>
 
+#include <array>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <random>
@@ -245,6 +247,149 @@ TEST(SunRiseSet, CloseToAnIndependentSolarTheory) {
         EXPECT_NEAR(double(S.SetTime) - 1.0 / 120, Hours(Rst.set), 4.0 / 60)
             << Y << "-" << M << "-" << D;
     }
+}
+
+} // namespace
+
+namespace {
+
+constexpr ld Degree = 0.017453292519943295769L; // radians
+
+TEST(SunTwilight, AgreesWithTheFormulasStepByStep) {
+    // Each twilight is the hourly test of the sunrise routine against a lower horizon: random
+    // places, dates and zones give the same day kinds and the same times as the formulas
+    // evaluated one by one with that zenith distance and no added 30 seconds.
+    std::mt19937_64 Rng(19620705);
+    std::uniform_real_distribution<double> Lon(-180, 180), Lat(-90, 90), Offset(-12, 12);
+    std::uniform_int_distribution<int> Year(-3000, 3000), Month(1, 12), Day(1, 31);
+    int Events = 0;
+    for (int I = 0; I < 30000; ++I) {
+        ld Lo = Lon(Rng), La = Lat(Rng);
+        ld Zone = std::floor((7.5L - Lo) / 15);
+        if (I % 3 == 0) Zone += std::round(Offset(Rng) * 4) / 4;
+        std::int32_t Y = Year(Rng);
+        std::uint8_t M = std::uint8_t(Month(Rng)), D = std::uint8_t(Day(Rng));
+        TSunTwilight T = SunTwilight(Y, M, D, Lo, La, Zone);
+        for (std::size_t K = 0; K < 3; ++K) {
+            TSun R;
+            R.RiseTime = R.SetTime = 0;
+            HorizonEventsReference(Y, M, D, Lo, La, Zone, (90 + TwilightDepression[K]) * Degree, 0,
+                                   R.RiseTime, R.SetTime, R.RiseAzimuth, R.SetAzimuth, R.DayKind);
+            std::string Where = std::to_string(Y) + "-" + std::to_string(M) + "-" +
+                                std::to_string(D) + " " + std::to_string(double(Lo)) + " " +
+                                std::to_string(double(La)) + " " + std::to_string(double(Zone)) +
+                                " kind " + std::to_string(K);
+            ASSERT_EQ(T.Twilight[K].DayKind, R.DayKind) << Where;
+            ASSERT_NEAR(T.Twilight[K].Dawn, R.RiseTime, 1e-9L) << Where;
+            ASSERT_NEAR(T.Twilight[K].Dusk, R.SetTime, 1e-9L) << Where;
+            Events += R.DayKind == dkRiseAndSet;
+        }
+    }
+    EXPECT_GT(Events, 40000);
+}
+
+TEST(SunTwilight, PolarKinds) {
+    // Noon and midnight altitudes near the solstices decide the kinds: a twilight is missing
+    // (kind 3) when even noon is deeper than its depression, and lasts all night (kind 4) when
+    // even midnight is not that deep. Missing events read 0.
+    struct Case {
+        const char* Where;
+        std::uint8_t M, D;
+        ld Lon, LatNorth, Zone;
+        std::array<std::uint8_t, 3> Kinds; // civil, nautical, astronomical
+    } Cases[] = {
+        // noon about -11 degrees, midnight about -34
+        {"Longyearbyen in January", 1, 5, 15.63L, 78.22L, -1, {3, 0, 0}},
+        // noon about -18.5 degrees: dark all day
+        {"85 N at the December solstice", 12, 21, 0, 85, 0, {3, 3, 3}},
+        // the Sun up all day
+        {"Tromso at the June solstice", 6, 21, 18.9L, 69.6L, -1, {4, 4, 4}},
+        // midnight about -15 degrees: astronomical twilight all night
+        {"London at the June solstice", 6, 21, -0.13L, 51.5L, 0, {0, 0, 4}},
+        // midnight about -6.6 degrees: nautical twilight all night in the southern summer
+        {"60 S at the December solstice", 12, 21, -60, -60, 4, {0, 4, 4}},
+    };
+    for (const Case& C : Cases) {
+        TSunTwilight T = SunTwilight(2011, C.M, C.D, C.Lon, C.LatNorth, C.Zone);
+        for (std::size_t K = 0; K < 3; ++K) {
+            const TTwilight& W = T.Twilight[K];
+            EXPECT_EQ(W.DayKind, C.Kinds[K]) << C.Where << " kind " << K;
+            if (W.DayKind == dkSunDownAllDay || W.DayKind == dkSunUpAllDay) {
+                EXPECT_EQ(W.Dawn, 0) << C.Where << " kind " << K;
+                EXPECT_EQ(W.Dusk, 0) << C.Where << " kind " << K;
+            }
+        }
+        EXPECT_TRUE(T.Noon.Found) << C.Where;
+    }
+}
+
+TEST(SunTwilight, EventsInTheirOrder) {
+    // Up to 40 degrees from the equator every day runs: astronomical, nautical and civil dawn,
+    // sunrise, noon, sunset, civil, nautical and astronomical dusk, the noon altitude below
+    // 90 degrees and above the sunrise altitude.
+    std::mt19937_64 Rng(2200);
+    std::uniform_real_distribution<double> Lon(-180, 180), Lat(-40, 40);
+    std::uniform_int_distribution<int> Year(1800, 2200), Month(1, 12), Day(1, 28);
+    for (int I = 0; I < 2000; ++I) {
+        ld Lo = Lon(Rng), La = Lat(Rng);
+        ld Zone = std::floor((7.5L - Lo) / 15);
+        std::int32_t Y = Year(Rng);
+        std::uint8_t M = std::uint8_t(Month(Rng)), D = std::uint8_t(Day(Rng));
+        TSun S = Sun(Y, M, D, Lo, La, Zone);
+        TSunTwilight T = SunTwilight(Y, M, D, Lo, La, Zone);
+        std::string Where = std::to_string(Y) + "-" + std::to_string(M) + "-" + std::to_string(D) +
+                            " " + std::to_string(double(Lo)) + " " + std::to_string(double(La));
+        ASSERT_EQ(S.DayKind, dkRiseAndSet) << Where;
+        for (const TTwilight& W : T.Twilight)
+            ASSERT_EQ(W.DayKind, dkRiseAndSet) << Where;
+        ASSERT_TRUE(T.Noon.Found) << Where;
+        const std::array<ld, 9> Times = {T.Twilight[tkAstronomical].Dawn,
+                                         T.Twilight[tkNautical].Dawn,
+                                         T.Twilight[tkCivil].Dawn,
+                                         S.RiseTime - 1.0L / 120,
+                                         T.Noon.Time,
+                                         S.SetTime - 1.0L / 120,
+                                         T.Twilight[tkCivil].Dusk,
+                                         T.Twilight[tkNautical].Dusk,
+                                         T.Twilight[tkAstronomical].Dusk};
+        for (std::size_t K = 1; K < Times.size(); ++K)
+            ASSERT_LT(Times[K - 1], Times[K]) << Where << " event " << K;
+        ASSERT_LE(T.Noon.Altitude, 90) << Where;
+        ASSERT_GT(T.Noon.Altitude, 26) << Where; // |latitude| + |declination| < 64
+    }
+}
+
+TEST(SolarNoon, EachTransitOnceWhereItCrossesTheZoneMidnight) {
+    // At 180 degrees east on UT the transit wanders around the zone's midnight through the
+    // year. Successive transits are a solar day apart, so each one reported must follow the
+    // previous one reported by one day (or two, when a date was skipped) within a minute.
+    ld Previous = 0;
+    bool Any = false;
+    int Skipped = 0;
+    using namespace std::chrono;
+    const sys_days First = 2011y / January / 1;
+    for (sys_days Date = First; Date < First + days(730); Date += days(1)) {
+        year_month_day C(Date);
+        TSolarNoon Noon = SunTwilight(int(C.year()), std::uint8_t(unsigned(C.month())),
+                                      std::uint8_t(unsigned(C.day())), 180, 30, 0)
+                              .Noon;
+        if (!Noon.Found) {
+            ++Skipped;
+            continue;
+        }
+        ASSERT_GE(Noon.Time, 0);
+        ASSERT_LT(Noon.Time, 24);
+        ld At = (Date - First).count() + Noon.Time / 24; // days
+        if (Any) {
+            ld Gap = At - Previous;
+            ASSERT_NEAR(Gap, std::round(Gap), 1.0L / 1440) << (Date - First).count();
+            ASSERT_GE(std::round(Gap), 1);
+            ASSERT_LE(std::round(Gap), 2);
+        }
+        Previous = At;
+        Any = true;
+    }
+    EXPECT_GT(Skipped, 0); // the case this test is about did occur
 }
 
 } // namespace
