@@ -1,7 +1,7 @@
 #include "model/uCalculation.h"
 
-#include "numbers/uOutputFormat.h"
 #include "astro/uSunInfo.h"
+#include "numbers/uOutputFormat.h"
 
 #include <charconv>
 #include <cmath>
@@ -18,7 +18,20 @@ std::u16string AzimuthText(long double Degrees) {
     return NumToText(std::llrint(Degrees * 100), 2, ofDisplay);
 }
 
+// The change of the day length in whole seconds with its sign: "+2:13", "-0:05", "+1:30:00".
+std::u16string ChangeText(long double Hours) {
+    std::int64_t Seconds = std::llrint(Hours * 3600);
+    std::u16string Text = Seconds < 0 ? u"-" : u"+";
+    return Text + MsToText(std::llabs(Seconds) * 1000, tdMinSec, 0, false, ofDisplay);
+}
+
 } // namespace
+
+std::u16string TwilightWords(std::uint8_t DayKind) {
+    if (DayKind == dkSunDownAllDay) return u"no twilight";
+    if (DayKind == dkSunUpAllDay) return u"all night twilight";
+    return u"";
+}
 
 long double DayLengthHours(std::uint8_t DayKind, long double RiseTime, long double SetTime) {
     switch (DayKind) {
@@ -54,6 +67,36 @@ void Calculate(TCalculationState& State, const TFloPoint* Place, std::uint8_t Mo
     long double DL = DayLengthHours(State.DayKind, State.RiseTime, State.SetTime);
     Texts.DayLength = TimeText(DL);
     Texts.NightLength = TimeText(24 - DL);
+}
+
+void CalculateTwilight(const TCalculationState& State, const TFloPoint* Place, std::uint8_t Month,
+                       std::uint8_t Day, TTwilightTexts& Texts) {
+    Texts = {};
+    if (!Place) return;
+    const long double LatNorth = -Place->Y; // places hold south-positive latitudes
+    const TSunTwilight Sun =
+        SunTwilight(State.Year, Month, Day, Place->X, LatNorth, State.TimeZone);
+    for (std::size_t K = 0; K < Sun.Twilight.size(); ++K) {
+        const TTwilight& T = Sun.Twilight[K];
+        const bool Dawn = T.DayKind == dkRiseAndSet || T.DayKind == dkNoSunset;
+        const bool Dusk = T.DayKind == dkRiseAndSet || T.DayKind == dkNoSunrise;
+        Texts.Dawn[K] = Dawn ? TimeText(T.Dawn) : TwilightWords(T.DayKind);
+        Texts.Dusk[K] = Dusk ? TimeText(T.Dusk) : u"";
+    }
+    if (Sun.Noon.Found) {
+        Texts.SolarNoon = TimeText(Sun.Noon.Time);
+        Texts.NoonAltitude = AzimuthText(Sun.Noon.Altitude);
+    }
+    // Day 0 of a month is, to the solar routine, the last day of the month before.
+    if (Day >= 1) {
+        long double Rise = 0, Set = 0, RiseAz = 0, SetAz = 0;
+        std::uint8_t Kind;
+        SunRiseSet(State.Year, Month, std::uint8_t(Day - 1), Place->X, LatNorth, State.TimeZone,
+                   Rise, Set, RiseAz, SetAz, Kind);
+        Texts.DayLengthChange =
+            ChangeText(DayLengthHours(State.DayKind, State.RiseTime, State.SetTime) -
+                       DayLengthHours(Kind, Rise, Set));
+    }
 }
 
 long double AutoTimeZone(long double Longitude) {

@@ -5,6 +5,7 @@
 
 #include "text/uTypes.h"
 
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -29,6 +30,23 @@ struct TResultTexts {
     std::u16string NightLength;    // EditNightLength
 };
 
+// The rows under the six classic fields: the three twilights' dawn and dusk (indexed by
+// TTwilightKind), the solar noon with the altitude of the Sun's centre, and how much longer
+// the day is than the day before. A twilight that does not begin or end on the date has an
+// empty field; one missing all day, or lasting all night, has its words in the dawn field.
+struct TTwilightTexts {
+    std::array<std::u16string, 3> Dawn;
+    std::array<std::u16string, 3> Dusk;
+    std::u16string SolarNoon;
+    std::u16string NoonAltitude;
+    std::u16string DayLengthChange; // "+2:13": minutes and seconds, hours from one hour on
+};
+
+// The words for a twilight that does not come and go on a date (empty for day kinds 0..2):
+// "no twilight" when the Sun stays deeper all day, "all night twilight" when it never gets
+// that deep.
+std::u16string TwilightWords(std::uint8_t DayKind);
+
 // Hours of daylight for a day kind and its event times: the gap between sunrise and sunset,
 // from midnight to the sunset, from the sunrise to midnight, 0 or 24.
 long double DayLengthHours(std::uint8_t DayKind, long double RiseTime, long double SetTime);
@@ -39,6 +57,12 @@ long double DayLengthHours(std::uint8_t DayKind, long double RiseTime, long doub
 // display form of the user's regional settings.
 void Calculate(TCalculationState& State, const TFloPoint* Place, std::uint8_t Month,
                std::uint8_t Day, TResultTexts& Texts);
+
+// The twilight rows for the same date and place as the pass just run on State (null Place:
+// all empty). The day before is the day the solar routine counts before the date, so the
+// change is that over 24 hours even across the 1582/1583 calendar switch.
+void CalculateTwilight(const TCalculationState& State, const TFloPoint* Place, std::uint8_t Month,
+                       std::uint8_t Day, TTwilightTexts& Texts);
 
 // The time zone the Autoupdate switch derives from a longitude (degrees east): the whole
 // hours of the zone whose meridian band holds it, west positive.

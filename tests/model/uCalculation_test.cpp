@@ -134,3 +134,92 @@ TEST(AutoTimeZone, WholeHoursWestPositive) {
 }
 
 } // namespace
+
+namespace {
+
+struct TTwilightPass {
+    TPass P;
+    TTwilightTexts Texts;
+};
+
+TTwilightPass TwilightPass(std::int32_t Year, std::uint8_t Month, std::uint8_t Day, double Lon,
+                           double LatSouth, long double Zone) {
+    TTwilightPass T{Pass(Year, Month, Day, Lon, LatSouth, Zone), {}};
+    TFloPoint Place{Lon, LatSouth};
+    CalculateTwilight(T.P.State, &Place, Month, Day, T.Texts);
+    return T;
+}
+
+TEST(CalculateTwilight, RowsOfEachKind) {
+    // Times as the classic fields show them; the words of a twilight that lasts all day or
+    // is missing stand in its dawn field with an empty dusk.
+    struct Case {
+        const char* What;
+        TTwilightPass T;
+        TTwilightTexts Texts;
+    } Cases[] = {
+        {"Prague in June: astronomical twilight all night",
+         TwilightPass(2011, 6, 21, 14.42, -50.08, -1),
+         {{u" 3:07:39.72", u" 2:01:36.52", u"all night twilight"},
+          {u"21:00:22.61", u"22:06:26.29", u""},
+          u"12:04:01.82",
+          u"63.35",
+          u"+0:04"}},
+        {"Longyearbyen in January: no civil twilight, the Sun 11 degrees down at noon",
+         TwilightPass(2011, 1, 5, 15.63, -78.22, -1),
+         {{u"no twilight", u"10:16:37.27", u" 7:26:54.54"},
+          {u"", u"13:49:37.19", u"16:39:29.57"},
+          u"12:02:44.34",
+          u"-10.83",
+          u"+0:00"}},
+        {"Tromso in June: midnight sun",
+         TwilightPass(2011, 6, 21, 18.9, -69.6, -1),
+         {{u"all night twilight", u"all night twilight", u"all night twilight"},
+          {u"", u"", u""},
+          u"11:46:06.45",
+          u"43.83",
+          u"+0:00"}},
+    };
+    for (const Case& C : Cases) {
+        for (std::size_t K = 0; K < 3; ++K) {
+            EXPECT_EQ(C.T.Texts.Dawn[K], C.Texts.Dawn[K]) << C.What << " kind " << K;
+            EXPECT_EQ(C.T.Texts.Dusk[K], C.Texts.Dusk[K]) << C.What << " kind " << K;
+        }
+        EXPECT_EQ(C.T.Texts.SolarNoon, C.Texts.SolarNoon) << C.What;
+        EXPECT_EQ(C.T.Texts.NoonAltitude, C.Texts.NoonAltitude) << C.What;
+        EXPECT_EQ(C.T.Texts.DayLengthChange, C.Texts.DayLengthChange) << C.What;
+    }
+}
+
+TEST(CalculateTwilight, DayLengthChangeSinceTheDayBefore) {
+    // The day before the first of a month lies in the month (and year) before; the one
+    // before 1 January 1583 is 24 hours earlier, 21 December 1582 of the Julian calendar,
+    // not 31 December, which the routine takes as 10 January 1583. Changes from an hour on
+    // show their hours.
+    struct Case {
+        const char* What;
+        TTwilightPass T;
+        const char16_t* Change;
+    } Cases[] = {
+        {"March equinox", TwilightPass(2011, 3, 21, 14.42, -50.08, -1), u"+3:46"},
+        {"September equinox", TwilightPass(2011, 9, 23, 14.42, -50.08, -1), u"-3:43"},
+        {"first of a month", TwilightPass(2011, 3, 1, 14.42, -50.08, -1), u"+3:43"},
+        {"new year", TwilightPass(2011, 1, 1, 14.42, -50.08, -1), u"+1:00"},
+        {"calendar switch", TwilightPass(1583, 1, 1, 14.42, -50.08, -1), u"+0:59"},
+        {"Longyearbyen's first sunrise", TwilightPass(2011, 2, 16, 15.63, -78.22, -1), u"+1:35:58"},
+    };
+    for (const Case& C : Cases)
+        EXPECT_EQ(C.T.Texts.DayLengthChange, C.Change) << C.What;
+}
+
+TEST(CalculateTwilight, EmptyPlaceListLeavesTheRowsEmpty) {
+    TCalculationState State;
+    TTwilightTexts Texts;
+    Texts.SolarNoon = u"stale";
+    CalculateTwilight(State, nullptr, 6, 21, Texts);
+    EXPECT_EQ(Texts.SolarNoon, u"");
+    EXPECT_EQ(Texts.Dawn[tkCivil], u"");
+    EXPECT_EQ(Texts.DayLengthChange, u"");
+}
+
+} // namespace
