@@ -56,8 +56,9 @@ const char* const ToolHelp =
     "line is not understood.\n";
 
 const char* const SunHelp =
-    "Usage: daylark-cli sun --lon X --lat Y [--date YYYY-MM-DD] [--tz Z]\n"
+    "Usage: daylark-cli sun --lon X --lat Y [--date YYYY-MM-DD] [--tz Z] [--twilight]\n"
     "       daylark-cli sun --place NAME [--list FILE] [--date YYYY-MM-DD] [--tz Z]\n"
+    "                   [--twilight]\n"
     "\n"
     "Prints the sunrise and sunset times and azimuths, the day and night length and what\n"
     "the Sun does on the date, in your regional number format.\n"
@@ -73,6 +74,9 @@ const char* const SunHelp =
     "  --tz Z     hours to add to the clock time to get Universal Time, west positive:\n"
     "             -1 for a zone one hour ahead of UT (default: the zone of the longitude,\n"
     "             floor((7.5 - X) / 15), as the program's Autoupdate derives it)\n"
+    "  --twilight also the civil, nautical and astronomical dawn and dusk (the Sun's centre\n"
+    "             6, 12 and 18 degrees below the horizon), the solar noon with the Sun's\n"
+    "             altitude, and the day length's change since the day before\n"
     "\n"
     "The numbers are read as the program's boxes read them: each may be an expression\n"
     "such as 14+25/60 or 50+4/60+50/3600, with \".\" as decimal separator, and must lie\n"
@@ -93,7 +97,7 @@ const char* const EvalHelp =
     "standard error, with line and columns counted from 1, and the exit code is 1.\n";
 
 const char* const BatchHelp =
-    "Usage: daylark-cli batch [--text]\n"
+    "Usage: daylark-cli batch [--text] [--twilight]\n"
     "\n"
     "Reads lines 'year month day longitude latitude timezone' from standard input\n"
     "(longitude east positive, latitude NORTH positive, the time zone in hours to add for\n"
@@ -107,6 +111,12 @@ const char* const BatchHelp =
     "  --text   write instead the six result texts, tab-separated: sunrise time and azimuth,\n"
     "           sunset time and azimuth, day length, night length (English number format;\n"
     "           empty where the day has no such event)\n"
+    "  --twilight add to each line the twilights and the solar noon: in numbers,\n"
+    "           for civil, nautical and astronomical twilight in turn 'kind dawn dusk' (the\n"
+    "           day kinds with the Sun's centre 6, 12 and 18 degrees below the horizon: 3\n"
+    "           no twilight, 4 all night twilight), then 'noon altitude' (0 0 on a date\n"
+    "           that the transit skips); with --text the dawn and dusk texts, the noon\n"
+    "           and its altitude, and the day length's change since the day before\n"
     "\n"
     "Each input line gives one output line, so that results line up with their inputs: a\n"
     "blank line gives an empty line, and a malformed line gives the line \"malformed\": a field\n"
@@ -229,6 +239,7 @@ int RunSun(int ArgCount, const char* const* Args, std::ostream& Out, std::ostrea
     std::optional<long double> Lon, Lat, Zone;
     std::optional<TDate> Date;
     std::optional<std::string_view> PlaceName, ListName;
+    bool Twilight = false;
     TOptions Options("sun", ArgCount, Args, Err);
     while (Options.More()) {
         if (Options.IsHelp()) {
@@ -248,6 +259,8 @@ int RunSun(int ArgCount, const char* const* Args, std::ostream& Out, std::ostrea
         } else if (auto V = Options.Take("--date")) {
             if (!(Date = ReadDate(*V)))
                 Options.Fail("--date needs a date YYYY-MM-DD that exists, not " + Quoted(*V));
+        } else if (Options.TakeFlag("--twilight")) {
+            Twilight = true;
         } else if (!Options.Failed) {
             Options.Unknown();
         }
@@ -310,6 +323,17 @@ int RunSun(int ArgCount, const char* const* Args, std::ostream& Out, std::ostrea
         << "\n";
     Out << Padded("Day Length", W) << Utf8(Texts.DayLength) << "\n";
     Out << Padded("Night Length", W) << Utf8(Texts.NightLength) << "\n";
+    if (Twilight) {
+        TTwilightTexts T;
+        CalculateTwilight(State, &Place, std::uint8_t(Date->Month), std::uint8_t(Date->Day), T);
+        Out << "\n" << Padded("", W) << Padded("Dawn", 14) << "Dusk\n";
+        const char* const Names[] = {"Civil", "Nautical", "Astronomical"};
+        for (std::size_t K = 0; K < 3; ++K)
+            Out << Padded(Names[K], W) << Padded(Utf8(T.Dawn[K]), 14) << Utf8(T.Dusk[K]) << "\n";
+        Out << Padded("Solar Noon", W) << Padded(Utf8(T.SolarNoon), 14)
+            << (T.NoonAltitude.empty() ? "" : Utf8(T.NoonAltitude) + " (altitude)") << "\n";
+        Out << Padded("Day Change", W) << Utf8(T.DayLengthChange) << " (since the day before)\n";
+    }
     return 0;
 }
 
@@ -376,8 +400,8 @@ std::optional<std::string> ReadBatchLine(std::string_view L, TBatchLine& Line) {
 // The results of a batch, one output line for each input line.
 class TBatch {
   public:
-    TBatch(bool TextMode, std::ostream& Out, std::ostream& Err)
-        : TextMode(TextMode), Out(Out), Err(Err) {
+    TBatch(bool TextMode, bool Twilight, std::ostream& Out, std::ostream& Err)
+        : TextMode(TextMode), Twilight(Twilight), Out(Out), Err(Err) {
         Buffer.reserve(1 << 17);
     }
 
@@ -421,9 +445,26 @@ class TBatch {
         for (const std::u16string* S : {&T.SunriseTime, &T.SunriseAzimuth, &T.SunsetTime,
                                         &T.SunsetAzimuth, &T.DayLength, &T.NightLength}) {
             if (S != &T.SunriseTime) Buffer += '\t';
-            for (char16_t C : *S)
-                Buffer += char(C); // the English texts are plain ASCII
+            Append(*S);
         }
+        if (!Twilight) return;
+        TTwilightTexts W;
+        CalculateTwilight(State, &Place, std::uint8_t(V.Month), std::uint8_t(V.Day), W);
+        for (std::size_t K = 0; K < 3; ++K) {
+            Buffer += '\t';
+            Append(W.Dawn[K]);
+            Buffer += '\t';
+            Append(W.Dusk[K]);
+        }
+        for (const std::u16string* S : {&W.SolarNoon, &W.NoonAltitude, &W.DayLengthChange}) {
+            Buffer += '\t';
+            Append(*S);
+        }
+    }
+
+    void Append(const std::u16string& Text) {
+        for (char16_t C : Text)
+            Buffer += char(C); // the English texts are plain ASCII
     }
 
     void WriteNumbers(const TBatchLine& V) {
@@ -432,11 +473,25 @@ class TBatch {
         SunRiseSet(V.Year, std::uint8_t(V.Month), std::uint8_t(V.Day), V.Lon, V.Lat, V.Zone, Rise,
                    Set, RiseAz, SetAz, Kind);
         Buffer += char('0' + Kind);
-        for (long double X : {Rise, Set, RiseAz, SetAz}) {
-            char Number[64];
+        for (long double X : {Rise, Set, RiseAz, SetAz})
+            AppendNumber(X);
+        if (!Twilight) return;
+        const TSunTwilight Sun =
+            SunTwilight(V.Year, std::uint8_t(V.Month), std::uint8_t(V.Day), V.Lon, V.Lat, V.Zone);
+        for (const TTwilight& T : Sun.Twilight) {
             Buffer += ' ';
-            Buffer.append(Number, std::size_t(FormatExtendedG21(X, Number)));
+            Buffer += char('0' + T.DayKind);
+            AppendNumber(T.Dawn);
+            AppendNumber(T.Dusk);
         }
+        AppendNumber(Sun.Noon.Time);
+        AppendNumber(Sun.Noon.Altitude);
+    }
+
+    void AppendNumber(long double X) {
+        char Number[64];
+        Buffer += ' ';
+        Buffer.append(Number, std::size_t(FormatExtendedG21(X, Number)));
     }
 
     // The line keeps its place in the output as the word "malformed"; the reason goes to
@@ -450,6 +505,7 @@ class TBatch {
     }
 
     bool TextMode;
+    bool Twilight; // the opt-in columns of the twilights and the solar noon
     std::ostream& Out;
     std::ostream& Err;
     std::string Buffer;
@@ -500,7 +556,7 @@ bool ReadBatch(std::istream& In, TBatch& Batch) {
 
 int RunBatch(int ArgCount, const char* const* Args, std::istream& In, std::ostream& Out,
              std::ostream& Err) {
-    bool TextMode = false;
+    bool TextMode = false, Twilight = false;
     TOptions Options("batch", ArgCount, Args, Err);
     while (Options.More()) {
         if (Options.IsHelp()) {
@@ -509,13 +565,15 @@ int RunBatch(int ArgCount, const char* const* Args, std::istream& In, std::ostre
         }
         if (Options.TakeFlag("--text"))
             TextMode = true;
+        else if (Options.TakeFlag("--twilight"))
+            Twilight = true;
         else
             Options.Unknown();
     }
     if (Options.Failed) return 2;
     TDisplaySettings Saved = DisplaySettings;
     if (TextMode) DisplaySettings = EnglishDisplaySettings();
-    TBatch Batch(TextMode, Out, Err);
+    TBatch Batch(TextMode, Twilight, Out, Err);
     const bool Written = ReadBatch(In, Batch);
     DisplaySettings = Saved;
     if (Written && In.bad()) {

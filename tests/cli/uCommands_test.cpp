@@ -81,6 +81,27 @@ TEST(Cli, SunPrintsTheSixResultsOfThePlace) {
               std::string::npos);
 }
 
+TEST(Cli, SunTwilightAddsTheRowsUnderTheClassicOnes) {
+    TRun Classic =
+        RunTool({"sun", "--lon", "14.42", "--lat", "50.08", "--date", "2011-06-21", "--tz", "-1"});
+    TRun R = RunTool({"sun", "--lon", "14.42", "--lat", "50.08", "--date", "2011-06-21", "--tz",
+                      "-1", "--twilight"});
+    ASSERT_EQ(R.Code, 0) << R.Err;
+    EXPECT_EQ(R.Out, Classic.Out + "\n"
+                                   "              Dawn          Dusk\n"
+                                   "Civil          3:07:39.72   21:00:22.61\n"
+                                   "Nautical       2:01:36.52   22:06:26.29\n"
+                                   "Astronomical  all night twilight\n"
+                                   "Solar Noon    12:04:01.82   63.35 (altitude)\n"
+                                   "Day Change    +0:04 (since the day before)\n");
+    TRun Polar =
+        RunTool({"sun", "--lon", "15.63", "--lat", "78.22", "--date", "2011-01-05", "--twilight"});
+    EXPECT_NE(Polar.Out.find("\nCivil         no twilight"), std::string::npos) << Polar.Out;
+    EXPECT_NE(Polar.Out.find("\nSolar Noon    12:02:44.34   -10.83 (altitude)\n"),
+              std::string::npos)
+        << Polar.Out;
+}
+
 TEST(Cli, BadCommandLinesAreExplained) {
     struct Case {
         std::vector<const char*> Args;
@@ -208,6 +229,40 @@ TEST(Cli, BatchWritesTheRoutinesValuesWith21Digits) {
     EXPECT_EQ(Lines(R.Out), Expected);
 }
 
+TEST(Cli, BatchTwilightAddsItsColumnsAfterTheDefaultOnes) {
+    // The default columns stay as they are; the routine's twilight kinds, dawns, dusks, noon
+    // and altitude follow, at polar and far-zone places too.
+    std::mt19937_64 Rng(21);
+    std::uniform_real_distribution<double> Lon(-180, 180), Lat(-90, 90);
+    std::string Input;
+    std::vector<std::string> Expected;
+    for (int I = 0; I < 2000; ++I) {
+        int Y = int(Rng() % 400) + 1800, M = 1 + int(Rng() % 12), D = 1 + int(Rng() % 28);
+        double Lo = Lon(Rng), La = Lat(Rng), Z = double(int(Rng() % 25) - 12);
+        char Line[200];
+        std::snprintf(Line, sizeof Line, "%d %d %d %.21Lg %.21Lg %g\n", Y, M, D, (long double)Lo,
+                      (long double)La, Z);
+        Input += Line;
+        TSunTwilight T = SunTwilight(Y, std::uint8_t(M), std::uint8_t(D), Lo, La, Z);
+        std::string Want;
+        char Field[100];
+        for (const TTwilight& W : T.Twilight) {
+            std::snprintf(Field, sizeof Field, " %d %.21Lg %.21Lg", W.DayKind, W.Dawn, W.Dusk);
+            Want += Field;
+        }
+        std::snprintf(Field, sizeof Field, " %.21Lg %.21Lg", T.Noon.Time, T.Noon.Altitude);
+        Expected.push_back(Want + Field);
+    }
+    TRun Default = RunTool({"batch"}, Input);
+    TRun R = RunTool({"batch", "--twilight"}, Input);
+    ASSERT_EQ(R.Code, 0) << R.Err;
+    std::vector<std::string> Got = Lines(R.Out), Classic = Lines(Default.Out);
+    ASSERT_EQ(Got.size(), Expected.size());
+    ASSERT_EQ(Classic.size(), Expected.size());
+    for (std::size_t I = 0; I < Got.size(); ++I)
+        ASSERT_EQ(Got[I], Classic[I] + Expected[I]) << "line " << I + 1;
+}
+
 TEST(Cli, BatchTextAgreesWithTheRulesWorkedOutIndependently) {
     std::mt19937_64 Rng(6);
     std::uniform_real_distribution<double> Lon(-180, 180), Lat(-90, 90);
@@ -284,7 +339,8 @@ TEST(Cli, BatchKeepsOneLinePerInputLineAndReportsMalformedOnes) {
         Input += C.Line + "\n";
     Input.pop_back(); // the last line needs no line end
     for (const std::vector<const char*>& Args :
-         {std::vector<const char*>{"batch"}, std::vector<const char*>{"batch", "--text"}}) {
+         {std::vector<const char*>{"batch"}, std::vector<const char*>{"batch", "--text"},
+          std::vector<const char*>{"batch", "--text", "--twilight"}}) {
         const std::string Mode = Args.back();
         TRun R = RunTool(Args, Input);
         EXPECT_EQ(R.Code, 1);
