@@ -8,6 +8,7 @@
 #include "files/uFiles.h"
 #include "files/uProjectInfo.h"
 #include "model/uCalculation.h"
+#include "model/uSunTable.h"
 #include "numbers/uInputFormat.h"
 #include "numbers/uOutputFormat.h"
 #include "places/uPlaceFiles.h"
@@ -40,6 +41,7 @@ const char* const ToolHelp =
     "Commands:\n"
     "  sun     sunrise, sunset, day and night length for one place and date\n"
     "  batch   the same for many lines read from standard input\n"
+    "  table   a table of every place of a list for a range of days, CSV or iCalendar\n"
     "  eval    the value of expressions, as the program's number boxes read them\n"
     "  places  the places of a place list\n"
     "  convert a place list from one file format to the other\n"
@@ -124,6 +126,24 @@ const char* const BatchHelp =
     "the longitude and latitude: beyond the 64-bit range of a place coordinate), a line\n"
     "longer than 4096 characters. Its reason goes to standard error with the line number;\n"
     "the other lines are still processed, and the exit code is 1.\n";
+
+const char* const TableHelp =
+    "Usage: daylark-cli table --list FILE --from DATE --to DATE [--twilight]\n"
+    "                         [--format csv|ics]\n"
+    "\n"
+    "Writes for every place of the list and every day from --from to --to (YYYY-MM-DD,\n"
+    "both included, at most 36525 days) the sunrise and sunset, each place on the time\n"
+    "zone of its longitude as the program's Autoupdate derives it.\n"
+    "\n"
+    "  --list F     the place list (.csv text or .dlp binary)\n"
+    "  --twilight   also the civil, nautical and astronomical dawn and dusk and the solar\n"
+    "               noon (and in CSV its altitude and the day length's change)\n"
+    "  --format csv one row per place and day with a header line (the default): place,\n"
+    "               date, longitude (east positive), latitude (NORTH positive), time zone,\n"
+    "               day kind, then the results window's fields in the English number\n"
+    "               format, empty where the day has no such event\n"
+    "  --format ics an iCalendar file with one event per sunrise and sunset (and twilight\n"
+    "               and noon) of each place, at its time in UTC\n";
 
 const char* const PlacesHelp =
     "Usage: daylark-cli places [--list FILE] [--sort name|longitude|latitude]\n"
@@ -583,6 +603,69 @@ int RunBatch(int ArgCount, const char* const* Args, std::istream& In, std::ostre
     return Batch.AnyFailed ? 1 : 0;
 }
 
+int RunTable(int ArgCount, const char* const* Args, std::ostream& Out, std::ostream& Err) {
+    std::optional<std::string_view> ListName;
+    std::optional<TDate> From, To;
+    TTableRequest Request;
+    TOptions Options("table", ArgCount, Args, Err);
+    while (Options.More()) {
+        if (Options.IsHelp()) {
+            Out << TableHelp;
+            return 0;
+        }
+        if (auto V = Options.Take("--list")) {
+            ListName = V;
+        } else if (auto V = Options.Take("--from")) {
+            if (!(From = ReadDate(*V)))
+                Options.Fail("--from needs a date YYYY-MM-DD that exists, not " + Quoted(*V));
+        } else if (auto V = Options.Take("--to")) {
+            if (!(To = ReadDate(*V)))
+                Options.Fail("--to needs a date YYYY-MM-DD that exists, not " + Quoted(*V));
+        } else if (auto V = Options.Take("--format")) {
+            if (*V == "csv")
+                Request.Format = tfCSV;
+            else if (*V == "ics")
+                Request.Format = tfICS;
+            else
+                Options.Fail("--format needs csv or ics, not " + Quoted(*V));
+        } else if (Options.TakeFlag("--twilight")) {
+            Request.Twilight = true;
+        } else if (!Options.Failed) {
+            Options.Unknown();
+        }
+    }
+    if (Options.Failed) return 2;
+    if (!ListName || !From || !To) {
+        Err << "daylark-cli table: --list, --from and --to are required (see daylark-cli table "
+               "--help)\n";
+        return 2;
+    }
+    Request.From = {From->Year, std::uint8_t(From->Month), std::uint8_t(From->Day)};
+    Request.To = {To->Year, std::uint8_t(To->Month), std::uint8_t(To->Day)};
+    const std::int64_t Days = DayNumber(Request.To) - DayNumber(Request.From) + 1;
+    if (Days < 1) {
+        Err << "daylark-cli table: --to lies before --from\n";
+        return 2;
+    }
+    if (Days > MaxTableDays) {
+        Err << "daylark-cli table: from --from to --to are " << Days << " days, more than "
+            << MaxTableDays << "\n";
+        return 2;
+    }
+    TDb Db;
+    if (!LoadList("table", ListName, Db, Err)) return 1;
+    for (int I = 1; I <= Db.DbItemCount; ++I) {
+        const TDbItem& Item = Db.DbItems[std::size_t(I)];
+        Request.Places.push_back({Item.Name, Item.Data<TFloPoint>()});
+    }
+    Request.Stamp = std::int64_t(std::time(nullptr));
+    WriteSunTable(Request, [&](std::string_view Text, double) {
+        Out.write(Text.data(), std::streamsize(Text.size()));
+        return bool(Out);
+    });
+    return 0;
+}
+
 // Each expression is read with a collector and the widest bounds, so that every complaint
 // of the program is shown rather than only the first.
 int RunEval(int ArgCount, const char* const* Args, std::ostream& Out, std::ostream& Err) {
@@ -680,6 +763,8 @@ int RunCommand(std::string_view Command, int ArgCount, const char* const* Args, 
             Out << BatchHelp;
         else if (Topic == "eval")
             Out << EvalHelp;
+        else if (Topic == "table")
+            Out << TableHelp;
         else if (Topic == "places")
             Out << PlacesHelp;
         else if (Topic == "convert")
@@ -701,6 +786,7 @@ int RunCommand(std::string_view Command, int ArgCount, const char* const* Args, 
     }
     if (Command == "sun") return RunSun(ArgCount, Args, Out, Err);
     if (Command == "batch") return RunBatch(ArgCount, Args, In, Out, Err);
+    if (Command == "table") return RunTable(ArgCount, Args, Out, Err);
     if (Command == "eval") return RunEval(ArgCount, Args, Out, Err);
     if (Command == "places") return RunPlaces(ArgCount, Args, Out, Err);
     if (Command == "convert") return RunConvert(ArgCount, Args, Out, Err);

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <sstream>
 
@@ -55,6 +56,30 @@ TEST_F(PlaceCommands, SunFindsThePlaceAndTurnsItsLatitudeNorthPositive) {
     const TRun South = Run({"sun", "--place", "Santiago", "--list", List.c_str()});
     EXPECT_NE(South.Out.find("Latitude      -33.45 (north positive)"), std::string::npos);
     EXPECT_EQ(Run({"sun", "--place", "Zur", "--list", List.c_str()}).Code, 0);
+}
+
+TEST_F(PlaceCommands, TableWritesEveryPlaceAndDayOfTheList) {
+    const TRun Csv =
+        Run({"table", "--list", List.c_str(), "--from", "2011-12-31", "--to", "2012-01-01"});
+    ASSERT_EQ(Csv.Code, 0) << Csv.Err;
+    const std::string Praha =
+        Run({"sun", "--place", "Praha", "--list", List.c_str(), "--date", "2012-01-01"}).Out;
+    EXPECT_EQ(std::count(Csv.Out.begin(), Csv.Out.end(), '\n'), 1 + 5 * 2);
+    // the place's second row is the program's results for the next day, across the year
+    EXPECT_NE(Csv.Out.find("\r\nPraha,2012-01-01,14.4333,50.0833,-1,0,8:01:39.25,"),
+              std::string::npos)
+        << Csv.Out;
+    EXPECT_NE(Praha.find("Sunrise        8:01:39.25"), std::string::npos) << Praha;
+    const TRun Ics = Run({"table", "--list", List.c_str(), "--from", "2011-06-21", "--to",
+                          "2011-06-21", "--format", "ics", "--twilight"});
+    ASSERT_EQ(Ics.Code, 0) << Ics.Err;
+    EXPECT_TRUE(Ics.Out.starts_with("BEGIN:VCALENDAR\r\n"));
+    EXPECT_TRUE(Ics.Out.ends_with("END:VCALENDAR\r\n"));
+    EXPECT_NE(Ics.Out.find("SUMMARY:Astronomical dusk in Santiago\r\n"), std::string::npos);
+    EXPECT_EQ(
+        Run({"table", "--list", (List + "x").c_str(), "--from", "2011-06-21", "--to", "2011-06-21"})
+            .Code,
+        1);
 }
 
 TEST_F(PlaceCommands, SunExplainsNamesThatFitNoneOrSeveral) {
