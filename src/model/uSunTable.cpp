@@ -31,12 +31,6 @@ std::string Utf8(std::u16string_view Text) {
     return TextToUTF8(std::u16string(Text));
 }
 
-// A time of day without the blank that pads a one-digit hour in the results window.
-std::string Trimmed(const std::u16string& Text) {
-    std::size_t Start = Text.find_first_not_of(u' ');
-    return Start == std::u16string::npos ? std::string() : Utf8(Text.substr(Start));
-}
-
 std::string DateText(const TCalendarDate& D) {
     char Text[32];
     std::snprintf(Text, sizeof Text, "%s%04lld-%02d-%02d", D.Year < 0 ? "-" : "",
@@ -104,6 +98,7 @@ class TTableWriter {
         Begin();
         double Done = 0;
         for (std::size_t P = 0; P < R.Places.size(); ++P) {
+            if (R.Format == tfCSV) PlaceFields(R.Places[P]);
             for (std::int64_t N = First; N <= Last; ++N) {
                 if (R.Format == tfCSV)
                     CSVRow(R.Places[P], N);
@@ -132,34 +127,53 @@ class TTableWriter {
         Line("METHOD:PUBLISH");
     }
 
+    // The fields of a place that stay from day to day, worked out once per place.
+    void PlaceFields(const TTablePlace& Place) {
+        Zone = AutoTimeZone(Place.Point.X);
+        const std::string Fields[] = {
+            CSVField(Utf8(Place.Name)), Utf8(CoordinateText(Place.Point.X)),
+            Utf8(CoordinateText(-Place.Point.Y)), Utf8(RealToText(Zone, ofIO))};
+        Name = Fields[0];
+        Tail = "," + Fields[1] + "," + Fields[2] + "," + Fields[3] + ",";
+    }
+
     void CSVRow(const TTablePlace& Place, std::int64_t Number) {
         const TCalendarDate D = DateOfDayNumber(Number);
         TCalculationState State;
         State.Year = D.Year;
-        State.TimeZone = AutoTimeZone(Place.Point.X);
+        State.TimeZone = Zone;
         TResultTexts T;
         Calculate(State, &Place.Point, D.Month, D.Day, T);
-        Buffer += CSVField(Utf8(Place.Name));
-        for (const std::string& Field :
-             {DateText(D), Utf8(CoordinateText(Place.Point.X)),
-              Utf8(CoordinateText(-Place.Point.Y)), Utf8(RealToText(State.TimeZone, ofIO)),
-              std::to_string(State.DayKind), Trimmed(T.SunriseTime), Utf8(T.SunriseAzimuth),
-              Trimmed(T.SunsetTime), Utf8(T.SunsetAzimuth), Trimmed(T.DayLength),
-              Trimmed(T.NightLength)}) {
-            Buffer += ',';
-            Buffer += Field;
-        }
+        Buffer += Name;
+        Buffer += ',';
+        Buffer += DateText(D);
+        Buffer += Tail;
+        Buffer += char('0' + State.DayKind);
+        for (const std::u16string* S : {&T.SunriseTime, &T.SunriseAzimuth, &T.SunsetTime,
+                                        &T.SunsetAzimuth, &T.DayLength, &T.NightLength})
+            AppendTrimmed(*S);
         if (R.Twilight) {
             TTwilightTexts W;
             CalculateTwilight(State, &Place.Point, D.Month, D.Day, W);
             for (std::size_t K = 0; K < W.Dawn.size(); ++K) {
-                Buffer += ',' + Trimmed(W.Dawn[K]);
-                Buffer += ',' + Trimmed(W.Dusk[K]);
+                AppendTrimmed(W.Dawn[K]);
+                AppendTrimmed(W.Dusk[K]);
             }
             for (const std::u16string* S : {&W.SolarNoon, &W.NoonAltitude, &W.DayLengthChange})
-                Buffer += ',' + Trimmed(*S);
+                AppendTrimmed(*S);
         }
         Buffer += "\r\n";
+    }
+
+    // A field of the results window after a separator: the English texts are plain ASCII;
+    // a time of day loses the blank that pads a one-digit hour.
+    void AppendTrimmed(const std::u16string& Text) {
+        Buffer += ',';
+        std::size_t I = 0;
+        while (I < Text.size() && Text[I] == u' ')
+            ++I;
+        for (; I < Text.size(); ++I)
+            Buffer += char(Text[I]);
     }
 
     // The events of one place and day: sunrise and sunset, and with the twilights the dawns,
@@ -240,6 +254,8 @@ class TTableWriter {
     const std::function<bool(std::string_view, double)>& Write;
     std::string Buffer;
     std::string StampText;
+    std::string Name, Tail; // a CSV row's place name, and its fields from longitude to zone
+    long double Zone = 0;
     TEnglishNumbers English;
 };
 
