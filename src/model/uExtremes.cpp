@@ -1,7 +1,7 @@
 #include "model/uExtremes.h"
 
-#include "model/uCalculation.h"
 #include "astro/uSunInfo.h"
+#include "model/uCalculation.h"
 
 std::optional<TCalendarDate> FindDayLengthExtreme(const TFloPoint& Place, long double TimeZone,
                                                   const TCalendarDate& Start, TExtremeKind Kind) {
@@ -24,4 +24,103 @@ std::optional<TCalendarDate> FindDayLengthExtreme(const TFloPoint& Place, long d
         Prev1 = DL;
     }
     return std::nullopt;
+}
+
+namespace {
+
+struct TDaySun {
+    std::uint8_t DayKind = 0;
+    long double RiseTime = 0, SetTime = 0;
+};
+
+// The solar routine for the day numbered N, at a place with a south-positive latitude.
+TDaySun SunOfDay(const TFloPoint& Place, long double TimeZone, std::int64_t N) {
+    const TCalendarDate Date = DateOfDayNumber(N);
+    TDaySun S;
+    long double RiseAzimuth = 0, SetAzimuth = 0;
+    SunRiseSet(Date.Year, Date.Month, Date.Day, Place.X, -Place.Y, TimeZone, S.RiseTime, S.SetTime,
+               RiseAzimuth, SetAzimuth, S.DayKind);
+    return S;
+}
+
+bool IsPolar(std::uint8_t DayKind) {
+    return DayKind == dkSunDownAllDay || DayKind == dkSunUpAllDay;
+}
+
+const char16_t* const MonthAbbreviations[12] = {u"Jan", u"Feb", u"Mar", u"Apr", u"May", u"Jun",
+                                                u"Jul", u"Aug", u"Sep", u"Oct", u"Nov", u"Dec"};
+
+std::u16string DayMonthText(const TCalendarDate& Date) {
+    std::string Day = std::to_string(Date.Day);
+    return std::u16string(Day.begin(), Day.end()) + u" " +
+           MonthAbbreviations[(Date.Month - 1) % 12];
+}
+
+} // namespace
+
+std::optional<TCalendarDate> FindEventExtreme(const TFloPoint& Place, long double TimeZone,
+                                              const TCalendarDate& Start, TEventExtremeKind Kind) {
+    std::int64_t D = DayNumber(Start);
+    std::optional<long double> Prev2, Prev1;
+    for (int I = 0; I < ExtremeScanDays; ++I, ++D) {
+        const TDaySun S = SunOfDay(Place, TimeZone, D);
+        std::optional<long double> Time;
+        if (Kind == eeEarliestSunset && (S.DayKind == dkRiseAndSet || S.DayKind == dkNoSunrise))
+            Time = S.SetTime;
+        if (Kind == eeLatestSunrise && (S.DayKind == dkRiseAndSet || S.DayKind == dkNoSunset))
+            Time = S.RiseTime;
+        if (Prev2 && Prev1 && Time) {
+            const bool Found = Kind == eeEarliestSunset ? *Prev2 > *Prev1 && *Prev1 < *Time
+                                                        : *Prev2<*Prev1&& * Prev1> * Time;
+            if (Found) return DateOfDayNumber(D - 1);
+        }
+        Prev2 = Prev1;
+        Prev1 = Time;
+    }
+    return std::nullopt;
+}
+
+std::optional<TCalendarDate> FindPolarPeriodEnd(const TFloPoint& Place, long double TimeZone,
+                                                const TCalendarDate& Start) {
+    std::int64_t D = DayNumber(Start);
+    std::uint8_t Previous = SunOfDay(Place, TimeZone, D).DayKind;
+    for (int I = 0; I < ExtremeScanDays; ++I) {
+        const std::uint8_t Kind = SunOfDay(Place, TimeZone, ++D).DayKind;
+        if (IsPolar(Previous) && Kind != Previous) return DateOfDayNumber(D);
+        Previous = Kind;
+    }
+    return std::nullopt;
+}
+
+std::optional<TPolarPeriod> FindPolarPeriod(const TFloPoint& Place, long double TimeZone,
+                                            const TCalendarDate& Date) {
+    const std::int64_t N = DayNumber(Date);
+    TPolarPeriod P;
+    P.DayKind = SunOfDay(Place, TimeZone, N).DayKind;
+    if (!IsPolar(P.DayKind)) return std::nullopt;
+    for (std::int64_t D = N - 1; D >= N - ExtremeScanDays; --D)
+        if (SunOfDay(Place, TimeZone, D).DayKind != P.DayKind) {
+            P.First = DateOfDayNumber(D + 1);
+            break;
+        }
+    for (std::int64_t D = N + 1; D <= N + ExtremeScanDays; ++D)
+        if (SunOfDay(Place, TimeZone, D).DayKind != P.DayKind) {
+            P.End = DateOfDayNumber(D);
+            break;
+        }
+    return P;
+}
+
+std::u16string PolarPeriodText(const TPolarPeriod& Period) {
+    const bool Night = Period.DayKind == dkSunDownAllDay;
+    std::u16string Text = Night ? u"Polar night" : u"Polar day";
+    if (Period.First) Text += u" since " + DayMonthText(*Period.First);
+    if (Period.End)
+        Text += u", " + std::u16string(Night ? u"sunrise" : u"sunset") + u" on " +
+                DayMonthText(*Period.End);
+    if (Period.First && Period.End) {
+        const std::string Days = std::to_string(DayNumber(*Period.End) - DayNumber(*Period.First));
+        Text += u": " + std::u16string(Days.begin(), Days.end()) + u" days";
+    }
+    return Text;
 }
