@@ -4,7 +4,7 @@ _daylark_cli() {
     local cur prev command
     _init_completion -s || return
 
-    local commands="sun batch eval places convert picture help"
+    local commands="sun batch table eval places convert picture help"
     command=""
     local i
     for ((i = 1; i < cword; i++)); do
@@ -28,17 +28,24 @@ _daylark_cli() {
             COMPREPLY=($(compgen -W "name longitude latitude" -- "$cur"))
             return
             ;;
-        --lon | --lat | --tz | --date | --place | --quality | --size)
+        --format)
+            COMPREPLY=($(compgen -W "csv ics" -- "$cur"))
+            return
+            ;;
+        --lon | --lat | --tz | --date | --place | --quality | --size | --from | --to)
             return
             ;;
     esac
 
     case $command in
         sun)
-            COMPREPLY=($(compgen -W "--lon --lat --place --list --date --tz --help" -- "$cur"))
+            COMPREPLY=($(compgen -W "--lon --lat --place --list --date --tz --twilight --help" -- "$cur"))
             ;;
         batch)
-            COMPREPLY=($(compgen -W "--text --help" -- "$cur"))
+            COMPREPLY=($(compgen -W "--text --twilight --help" -- "$cur"))
+            ;;
+        table)
+            COMPREPLY=($(compgen -W "--list --from --to --twilight --format --help" -- "$cur"))
             ;;
         places)
             COMPREPLY=($(compgen -W "--list --sort --help" -- "$cur"))
