@@ -143,7 +143,7 @@ const char* const TableHelp =
     "               day kind, then the results window's fields in the English number\n"
     "               format, empty where the day has no such event\n"
     "  --format ics an iCalendar file with one event per sunrise and sunset (and twilight\n"
-    "               and noon) of each place, at its time in UTC\n";
+    "               and noon) of each place, at its time in UTC; the years 1583 to 9998\n";
 
 const char* const PlacesHelp =
     "Usage: daylark-cli places [--list FILE] [--sort name|longitude|latitude]\n"
@@ -645,6 +645,12 @@ int RunTable(int ArgCount, const char* const* Args, std::ostream& Out, std::ostr
     const std::int64_t Days = DayNumber(Request.To) - DayNumber(Request.From) + 1;
     if (Days < 1) {
         Err << "daylark-cli table: --to lies before --from\n";
+        return 2;
+    }
+    if (Request.Format == tfICS &&
+        (Request.From.Year < ICSFirstYear || Request.To.Year > ICSLastYear)) {
+        Err << "daylark-cli table: an iCalendar file holds the years " << ICSFirstYear << " to "
+            << ICSLastYear << "\n";
         return 2;
     }
     if (Days > MaxTableDays) {

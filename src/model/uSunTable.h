@@ -34,6 +34,12 @@ struct TTableRequest {
 // The most days a table may span.
 inline constexpr std::int64_t MaxTableDays = 36525;
 
+// The years a calendar file may cover: its dates are Gregorian with four digits, and the
+// solar routine reads the years up to 1582 as Julian ones; the last year leaves room for an
+// event of 31 December that falls on the next day in UTC.
+inline constexpr std::int32_t ICSFirstYear = 1583;
+inline constexpr std::int32_t ICSLastYear = 9998;
+
 // Writes the table through Write, which gets successive pieces of UTF-8 text and the share of
 // the table done so far (0..1); when it answers false (a cancel, a failed write) the table
 // stops and the result is false. The texts are those of the results window in the English
