@@ -8,6 +8,7 @@
 #include "files/uFiles.h"
 #include "files/uProjectInfo.h"
 #include "model/uCalculation.h"
+#include "model/uExtremes.h"
 #include "model/uSunTable.h"
 #include "numbers/uInputFormat.h"
 #include "numbers/uOutputFormat.h"
@@ -78,7 +79,8 @@ const char* const SunHelp =
     "             floor((7.5 - X) / 15), as the program's Autoupdate derives it)\n"
     "  --twilight also the civil, nautical and astronomical dawn and dusk (the Sun's centre\n"
     "             6, 12 and 18 degrees below the horizon), the solar noon with the Sun's\n"
-    "             altitude, and the day length's change since the day before\n"
+    "             altitude, the day length's change since the day before, and in a polar\n"
+    "             night or day since when it lasts and when the Sun rises or sets again\n"
     "\n"
     "The numbers are read as the program's boxes read them: each may be an expression\n"
     "such as 14+25/60 or 50+4/60+50/3600, with \".\" as decimal separator, and must lie\n"
@@ -353,6 +355,9 @@ int RunSun(int ArgCount, const char* const* Args, std::ostream& Out, std::ostrea
         Out << Padded("Solar Noon", W) << Padded(Utf8(T.SolarNoon), 14)
             << (T.NoonAltitude.empty() ? "" : Utf8(T.NoonAltitude) + " (altitude)") << "\n";
         Out << Padded("Day Change", W) << Utf8(T.DayLengthChange) << " (since the day before)\n";
+        const TCalendarDate Day{Date->Year, std::uint8_t(Date->Month), std::uint8_t(Date->Day)};
+        if (const std::optional<TPolarPeriod> Polar = FindPolarPeriod(Place, *Zone, Day))
+            Out << Padded("Polar Period", W) << Utf8(PolarPeriodText(*Polar)) << "\n";
     }
     return 0;
 }

@@ -97,8 +97,10 @@ TEST(Cli, SunTwilightAddsTheRowsUnderTheClassicOnes) {
     TRun Polar =
         RunTool({"sun", "--lon", "15.63", "--lat", "78.22", "--date", "2011-01-05", "--twilight"});
     EXPECT_NE(Polar.Out.find("\nCivil         no twilight"), std::string::npos) << Polar.Out;
-    EXPECT_NE(Polar.Out.find("\nSolar Noon    12:02:44.34   -10.83 (altitude)\n"),
-              std::string::npos)
+    EXPECT_TRUE(Polar.Out.ends_with(
+        "\nSolar Noon    12:02:44.34   -10.83 (altitude)\n"
+        "Day Change    +0:00 (since the day before)\n"
+        "Polar Period  Polar night since 27 Oct, sunrise on 16 Feb: 112 days\n"))
         << Polar.Out;
 }
 
