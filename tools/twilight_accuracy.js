@@ -94,7 +94,7 @@ function Main() {
 
     const Errors = {};
     const Add = (Name, Value) => (Errors[Name] = Errors[Name] || []).push(Math.abs(Value));
-    let Unmatched = 0, Events = 0;
+    let Unmatched = 0, Events = 0, Polar = 0, PolarMissed = 0;
     List.forEach((C, I) => {
         const F = Output[I].split(' ').map(Number);
         const Observer = new Astronomy.Observer(C.Lat, C.Lon, 0);
@@ -103,6 +103,15 @@ function Main() {
             const Checks = [];
             if (Kind === 0 || Kind === 2) Checks.push([ 'dawn', Dawn, +1 ]);
             if (Kind === 0 || Kind === 1) Checks.push([ 'dusk', Dusk, -1 ]);
+            if (Kind === 3 || Kind === 4) {
+                // no crossing on our side: the reference must find none in the date either
+                ++Polar;
+                const Start = EventTime(C, 0);
+                for (const Direction of [+1, -1])
+                    if (Astronomy.SearchAltitude(Astronomy.Body.Sun, Observer, Direction, Start, 1,
+                                                 -Depressions[K]))
+                        ++PolarMissed;
+            }
             for (const [What, Hours, Direction] of Checks) {
                 ++Events;
                 const E = CrossingError(C, Observer, Hours, Direction, -Depressions[K]);
@@ -131,6 +140,8 @@ function Main() {
     }
     console.log(
         `twilight events without a reference crossing within two hours: ${Unmatched} of ${Events}`);
+    console.log(`twilights missing all day or lasting all night: ${Polar}, of which the ` +
+                `reference crosses the altitude within the date: ${PolarMissed}`);
 }
 
 Main();
