@@ -647,7 +647,7 @@ int RunTable(int ArgCount, const char* const* Args, std::ostream& Out, std::ostr
     }
     Request.From = {From->Year, std::uint8_t(From->Month), std::uint8_t(From->Day)};
     Request.To = {To->Year, std::uint8_t(To->Month), std::uint8_t(To->Day)};
-    const std::int64_t Days = DayNumber(Request.To) - DayNumber(Request.From) + 1;
+    const std::int64_t Days = JulianDayNumber(Request.To) - JulianDayNumber(Request.From) + 1;
     if (Days < 1) {
         Err << "daylark-cli table: --to lies before --from\n";
         return 2;

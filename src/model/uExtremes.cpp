@@ -35,7 +35,7 @@ struct TDaySun {
 
 // The solar routine for the day numbered N, at a place with a south-positive latitude.
 TDaySun SunOfDay(const TFloPoint& Place, long double TimeZone, std::int64_t N) {
-    const TCalendarDate Date = DateOfDayNumber(N);
+    const TCalendarDate Date = DateOfJulianDayNumber(N);
     TDaySun S;
     long double RiseAzimuth = 0, SetAzimuth = 0;
     SunRiseSet(Date.Year, Date.Month, Date.Day, Place.X, -Place.Y, TimeZone, S.RiseTime, S.SetTime,
@@ -60,7 +60,7 @@ std::u16string DayMonthText(const TCalendarDate& Date) {
 
 std::optional<TCalendarDate> FindEventExtreme(const TFloPoint& Place, long double TimeZone,
                                               const TCalendarDate& Start, TEventExtremeKind Kind) {
-    std::int64_t D = DayNumber(Start);
+    std::int64_t D = JulianDayNumber(Start);
     std::optional<long double> Prev2, Prev1;
     for (int I = 0; I < ExtremeScanDays; ++I, ++D) {
         const TDaySun S = SunOfDay(Place, TimeZone, D);
@@ -72,7 +72,7 @@ std::optional<TCalendarDate> FindEventExtreme(const TFloPoint& Place, long doubl
         if (Prev2 && Prev1 && Time) {
             const bool Found = Kind == eeEarliestSunset ? *Prev2 > *Prev1 && *Prev1 < *Time
                                                         : *Prev2<*Prev1&& * Prev1> * Time;
-            if (Found) return DateOfDayNumber(D - 1);
+            if (Found) return DateOfJulianDayNumber(D - 1);
         }
         Prev2 = Prev1;
         Prev1 = Time;
@@ -82,11 +82,11 @@ std::optional<TCalendarDate> FindEventExtreme(const TFloPoint& Place, long doubl
 
 std::optional<TCalendarDate> FindPolarPeriodEnd(const TFloPoint& Place, long double TimeZone,
                                                 const TCalendarDate& Start) {
-    std::int64_t D = DayNumber(Start);
+    std::int64_t D = JulianDayNumber(Start);
     std::uint8_t Previous = SunOfDay(Place, TimeZone, D).DayKind;
     for (int I = 0; I < ExtremeScanDays; ++I) {
         const std::uint8_t Kind = SunOfDay(Place, TimeZone, ++D).DayKind;
-        if (IsPolar(Previous) && Kind != Previous) return DateOfDayNumber(D);
+        if (IsPolar(Previous) && Kind != Previous) return DateOfJulianDayNumber(D);
         Previous = Kind;
     }
     return std::nullopt;
@@ -94,18 +94,18 @@ std::optional<TCalendarDate> FindPolarPeriodEnd(const TFloPoint& Place, long dou
 
 std::optional<TPolarPeriod> FindPolarPeriod(const TFloPoint& Place, long double TimeZone,
                                             const TCalendarDate& Date) {
-    const std::int64_t N = DayNumber(Date);
+    const std::int64_t N = JulianDayNumber(Date);
     TPolarPeriod P;
     P.DayKind = SunOfDay(Place, TimeZone, N).DayKind;
     if (!IsPolar(P.DayKind)) return std::nullopt;
     for (std::int64_t D = N - 1; D >= N - ExtremeScanDays; --D)
         if (SunOfDay(Place, TimeZone, D).DayKind != P.DayKind) {
-            P.First = DateOfDayNumber(D + 1);
+            P.First = DateOfJulianDayNumber(D + 1);
             break;
         }
     for (std::int64_t D = N + 1; D <= N + ExtremeScanDays; ++D)
         if (SunOfDay(Place, TimeZone, D).DayKind != P.DayKind) {
-            P.End = DateOfDayNumber(D);
+            P.End = DateOfJulianDayNumber(D);
             break;
         }
     return P;
@@ -119,7 +119,8 @@ std::u16string PolarPeriodText(const TPolarPeriod& Period) {
         Text += u", " + std::u16string(Night ? u"sunrise" : u"sunset") + u" on " +
                 DayMonthText(*Period.End);
     if (Period.First && Period.End) {
-        const std::string Days = std::to_string(DayNumber(*Period.End) - DayNumber(*Period.First));
+        const std::string Days =
+            std::to_string(JulianDayNumber(*Period.End) - JulianDayNumber(*Period.First));
         Text += u": " + std::u16string(Days.begin(), Days.end()) + u" days";
     }
     return Text;

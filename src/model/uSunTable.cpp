@@ -67,16 +67,17 @@ std::string ICSText(const std::string& Text) {
     return Escaped;
 }
 
-// A UTC moment as iCalendar writes it: 20110621T015301Z. Seconds counts from the start of
-// the proleptic Gregorian day number 0.
+// A UTC moment as iCalendar writes it, in the Gregorian calendar: 20110621T015301Z. Seconds
+// counts from the start of the day whose Julian day number is 0.
 std::string UTCText(std::int64_t Seconds) {
     std::int64_t Days = Seconds >= 0 ? Seconds / 86400 : -((-Seconds + 86399) / 86400);
     std::int64_t Rest = Seconds - Days * 86400;
-    TCalendarDate D = DateOfDayNumber(Days);
+    std::int64_t Year;
+    unsigned Month, Day;
+    GregorianDate(Days, Year, Month, Day);
     char Text[48];
-    std::snprintf(Text, sizeof Text, "%s%04lld%02d%02dT%02d%02d%02dZ", D.Year < 0 ? "-" : "",
-                  std::llabs(D.Year), D.Month, D.Day, int(Rest / 3600), int(Rest / 60 % 60),
-                  int(Rest % 60));
+    std::snprintf(Text, sizeof Text, "%04lld%02u%02uT%02d%02d%02dZ", static_cast<long long>(Year),
+                  Month, Day, int(Rest / 3600), int(Rest / 60 % 60), int(Rest % 60));
     return Text;
 }
 
@@ -93,7 +94,7 @@ class TTableWriter {
         : R(Request), Write(Write) {}
 
     bool Run() {
-        const std::int64_t First = DayNumber(R.From), Last = DayNumber(R.To);
+        const std::int64_t First = JulianDayNumber(R.From), Last = JulianDayNumber(R.To);
         const double Total = double(R.Places.size()) * double(Last - First + 1);
         Begin();
         double Done = 0;
@@ -138,7 +139,7 @@ class TTableWriter {
     }
 
     void CSVRow(const TTablePlace& Place, std::int64_t Number) {
-        const TCalendarDate D = DateOfDayNumber(Number);
+        const TCalendarDate D = DateOfJulianDayNumber(Number);
         TCalculationState State;
         State.Year = D.Year;
         State.TimeZone = Zone;
@@ -179,7 +180,7 @@ class TTableWriter {
     // The events of one place and day: sunrise and sunset, and with the twilights the dawns,
     // the dusks and the noon, each at the time the results window shows.
     void Events(const TTablePlace& Place, std::size_t Index, std::int64_t Number) {
-        const TCalendarDate D = DateOfDayNumber(Number);
+        const TCalendarDate D = DateOfJulianDayNumber(Number);
         const long double Zone = AutoTimeZone(Place.Point.X);
         const long double LatNorth = -Place.Point.Y;
         long double Rise = 0, Set = 0, RiseAz = 0, SetAz = 0;
@@ -236,7 +237,7 @@ class TTableWriter {
 
     const std::string& Stamp() {
         if (StampText.empty()) {
-            const std::int64_t Epoch = DayNumber({1970, 1, 1});
+            const std::int64_t Epoch = GregorianDayNumber(1970, 1, 1);
             StampText = UTCText(Epoch * 86400 + R.Stamp);
         }
         return StampText;

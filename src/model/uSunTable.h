@@ -4,7 +4,7 @@
 // writes them to standard output; the rows are streamed, so a long table needs no memory of
 // its size.
 
-#include "model/uDateSteps.h"
+#include "astro/uCalendar.h"
 #include "text/uTypes.h"
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "model/uExtremes.h"
 
+#include "astro/uCalendar.h"
 #include "astro/uSunInfo.h"
-#include "model/uDateSteps.h"
 
 #include <gtest/gtest.h>
 
