@@ -56,8 +56,14 @@ void TMainController::Start() {
 void TMainController::Calculate() {
     if (!View.HasResults()) return;
     TResultTexts Texts;
-    ::Calculate(State, PlaceListEmpty() ? nullptr : &Place(), Month, Day, Texts);
+    const TFloPoint* Current = PlaceListEmpty() ? nullptr : &Place();
+    ::Calculate(State, Current, Month, Day, Texts);
     View.ShowResults(Texts);
+    TTwilightTexts Twilight;
+    CalculateTwilight(State, Current, Month, Day, Twilight);
+    std::optional<TPolarPeriod> Polar;
+    if (Current) Polar = FindPolarPeriod(*Current, State.TimeZone, Date());
+    View.ShowTwilight(Twilight, Polar ? PolarPeriodText(*Polar) : u"");
 }
 
 void TMainController::DrawEdits() {
@@ -189,8 +195,18 @@ void TMainController::DayClick(int Delta) {
 }
 
 void TMainController::ShortestDay1Click(TExtremeKind Kind) {
-    const std::optional<TCalendarDate> Found =
-        FindDayLengthExtreme(Place(), State.TimeZone, CalendarDate(), Kind);
+    GoToFound(FindDayLengthExtreme(Place(), State.TimeZone, CalendarDate(), Kind));
+}
+
+void TMainController::EventExtreme1Click(TEventExtremeKind Kind) {
+    GoToFound(FindEventExtreme(Place(), State.TimeZone, CalendarDate(), Kind));
+}
+
+void TMainController::PolarEnd1Click() {
+    GoToFound(FindPolarPeriodEnd(Place(), State.TimeZone, CalendarDate()));
+}
+
+void TMainController::GoToFound(const std::optional<TCalendarDate>& Found) {
     if (!Found) return;
     State.Year = Found->Year;
     SetCalendar(*Found);

@@ -24,6 +24,8 @@ class TMainView {
     // False until the results window exists; the calculation pass needs it.
     virtual bool HasResults() const = 0;
     virtual void ShowResults(const TResultTexts& Texts) = 0;
+    // The twilight rows under them, and the polar period's line (empty on other days).
+    virtual void ShowTwilight(const TTwilightTexts& Texts, const std::u16string& PolarText) = 0;
     virtual void ShowCoordinates(const std::u16string& Longitude,
                                  const std::u16string& Latitude) = 0;
     virtual void ShowTimeZone(const std::u16string& Text) = 0;
@@ -96,6 +98,8 @@ class TMainController {
     void MonthClick(int Delta);
     void DayClick(int Delta);
     void ShortestDay1Click(TExtremeKind Kind);
+    void EventExtreme1Click(TEventExtremeKind Kind);
+    void PolarEnd1Click();
 
     // The date window: the year box's text, a day picked in the calendar (its year the
     // substitute year), a month chosen in the month box.
@@ -118,6 +122,8 @@ class TMainController {
     void NewPlaceRefresh();
     // The steps shared by the commands that set Year and the calendar together.
     void DateAndYearRefresh();
+    // A date found by a search becomes the date; nothing changes when none was found.
+    void GoToFound(const std::optional<TCalendarDate>& Found);
 
     TMainView& View;
     std::function<TCalendarDate()> FToday;

@@ -33,4 +33,5 @@ void RWMainSettings(TConfigFile& Ini, TMainSettings& S,
     Ini.RWBool(u"View", u"TimeZone", S.TimeZoneBand, Save);
     Ini.RWBool(u"View", u"Azimuth", S.Azimuth, Save);
     Ini.RWBool(u"View", u"DayLine", S.DayLine, Save);
+    Ini.RWBool(u"View", u"Twilight", S.Twilight, Save);
 }

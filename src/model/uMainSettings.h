@@ -29,6 +29,7 @@ struct TMainSettings {
     bool TimeZoneBand = true;
     bool Azimuth = true;
     bool DayLine = true;
+    bool Twilight = true; // the twilight rows of the results window
 };
 
 // The stored name of the map picture, Default when none is stored.

@@ -253,6 +253,11 @@ void TfMain::CreateMenus() {
     LongestDay1 = AddItem(Date1, "LongestDay1", tr("Longest Day"), QKeySequence("Shift+L"));
     ShortestDay1->setData(int(ekShortestDay));
     LongestDay1->setData(int(ekLongestDay));
+    EarliestSunset1 = AddItem(Date1, "EarliestSunset1", tr("Earliest Sunset"));
+    LatestSunrise1 = AddItem(Date1, "LatestSunrise1", tr("Latest Sunrise"));
+    PolarEnd1 = AddItem(Date1, "PolarEnd1", tr("Next Polar Day/Night Ends"));
+    EarliestSunset1->setData(int(eeEarliestSunset));
+    LatestSunrise1->setData(int(eeLatestSunrise));
     auto Run = [this](QAction* A, auto Handler) {
         connect(A, &QAction::triggered, this, [this, Handler] { Guard(Handler); });
     };
@@ -266,6 +271,9 @@ void TfMain::CreateMenus() {
     Run(NextDay1, [&C] { C.DayClick(1); });
     for (QAction* A : {ShortestDay1, LongestDay1})
         Run(A, [&C, A] { C.ShortestDay1Click(TExtremeKind(A->data().toInt())); });
+    for (QAction* A : {EarliestSunset1, LatestSunrise1})
+        Run(A, [&C, A] { C.EventExtreme1Click(TEventExtremeKind(A->data().toInt())); });
+    Run(PolarEnd1, [&C] { C.PolarEnd1Click(); });
 
     View1 = NewMenu("View1", tr("&View"));
     Date2 = AddCheck(View1, "Date2", tr("Date"));
@@ -277,6 +285,7 @@ void TfMain::CreateMenus() {
     Results1 = AddCheck(View1, "Results1", tr("Results"));
     Azimuth1 = AddCheck(View1, "Azimuth1", tr("|- Azimuth"));
     DayLine1 = AddCheck(View1, "DayLine1", tr("|- Day Bar"));
+    Twilight1 = AddCheck(View1, "Twilight1", tr("|- Twilight"));
     // The window items follow their windows: showing and hiding checks and unchecks them.
     for (QAction* A : {Date2, Map2, Results1})
         A->setCheckable(true);
@@ -287,6 +296,7 @@ void TfMain::CreateMenus() {
     connect(TimeZone1, &QAction::triggered, this, [this] { MapRepaint(); });
     connect(Azimuth1, &QAction::triggered, this, [this] { Azimuth1Click(); });
     connect(DayLine1, &QAction::triggered, this, [this] { DayLine1Click(); });
+    connect(Twilight1, &QAction::triggered, this, [this] { Twilight1Click(); });
 
     Map1 = NewMenu("Map1", tr("&Map"));
     N5 = Map1->addSeparator();
@@ -374,6 +384,10 @@ bool TfMain::HasResults() const {
 
 void TfMain::ShowResults(const TResultTexts& Texts) {
     fResults->ShowTexts(Texts);
+}
+
+void TfMain::ShowTwilight(const TTwilightTexts& Texts, const std::u16string& PolarText) {
+    fResults->ShowTwilightTexts(Texts, PolarText);
 }
 
 void TfMain::ShowCoordinates(const std::u16string& Longitude, const std::u16string& Latitude) {
@@ -506,6 +520,10 @@ void TfMain::DayLine1Click() {
     if (DayLine1->isChecked()) RepaintDayLine();
 }
 
+void TfMain::Twilight1Click() {
+    fResults->ShowTwilight(Twilight1->isChecked());
+}
+
 void TfMain::BuildMapMenu() {
     std::vector<std::u16string>& MapNames = FController.MapNames;
     MapNames.clear();
@@ -573,6 +591,7 @@ void TfMain::RWOptions(bool Save) {
     S.TimeZoneBand = TimeZone1->isChecked();
     S.Azimuth = Azimuth1->isChecked();
     S.DayLine = DayLine1->isChecked();
+    S.Twilight = Twilight1->isChecked();
     const auto MapView = [this](TConfigFile& Ini, bool Save) { fMap->Image->Serialize(Ini, Save); };
     RWMainSettings(*MainIni, S, MapView, Save);
     if (Save) {
@@ -589,8 +608,10 @@ void TfMain::RWOptions(bool Save) {
     TimeZone1->setChecked(S.TimeZoneBand);
     Azimuth1->setChecked(S.Azimuth);
     DayLine1->setChecked(S.DayLine);
+    Twilight1->setChecked(S.Twilight);
     fResults->ShowAzimuth(S.Azimuth);
     fResults->ShowDayLine(S.DayLine);
+    fResults->ShowTwilight(S.Twilight);
     RWFormPos(false);
 }
 

@@ -68,6 +68,7 @@ class TfMain : public TBaseForm, private TMainView {
     // The view's side of the controller.
     bool HasResults() const override;
     void ShowResults(const TResultTexts& Texts) override;
+    void ShowTwilight(const TTwilightTexts& Texts, const std::u16string& PolarText) override;
     void ShowCoordinates(const std::u16string& Longitude, const std::u16string& Latitude) override;
     void ShowTimeZone(const std::u16string& Text) override;
     void ShowDateText(const std::u16string& Text) override;
@@ -87,6 +88,7 @@ class TfMain : public TBaseForm, private TMainView {
     void Results1Click();
     void Azimuth1Click();
     void DayLine1Click();
+    void Twilight1Click();
     // The map view's fill and mouse handlers; the map window calls ImageMouseMove only while
     // the left button is held.
     void ImageFill(TImageView& View);
@@ -114,8 +116,8 @@ class TfMain : public TBaseForm, private TMainView {
     QMenu *File1, *Date1, *View1, *Map1, *Zoom1, *Options1, *Help1;
     QAction *SortByName1, *SortByLongitude1, *SortByLatitude1;
     QAction *Today1, *PreviousYear1, *NextYear1, *PreviousMonth1, *NextMonth1, *PreviousDay1,
-        *NextDay1, *ShortestDay1, *LongestDay1;
-    QAction *Date2, *Map2, *Cross1, *TimeZone1, *Results1, *Azimuth1, *DayLine1;
+        *NextDay1, *ShortestDay1, *LongestDay1, *EarliestSunset1, *LatestSunrise1, *PolarEnd1;
+    QAction *Date2, *Map2, *Cross1, *TimeZone1, *Results1, *Azimuth1, *DayLine1, *Twilight1;
     QAction *N5, *GotoCross1;
     QActionGroup* MapGroup;
     std::vector<QAction*> MapItems;

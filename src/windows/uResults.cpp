@@ -14,6 +14,8 @@
 namespace {
 
 constexpr int DayBarWidth = 240, DayBarHeight = 32, AzimuthSize = 127;
+// The window's width, its classic height, and the height the twilight rows add.
+constexpr int ClientWidth = 280 + AzimuthSize + 2 + 8, ClassicHeight = 182, TwilightHeight = 184;
 
 QLineEdit* Field(QWidget* Parent, const char* Name, int X, int Y, int W, const QFont& Font) {
     auto* E = new QLineEdit(Parent);
@@ -103,7 +105,29 @@ TfResults::TfResults(TfMain* Owner) : TBaseForm(Owner, QStringLiteral("fResults"
     ShowAzimuth(Main->Azimuth1->isChecked());
     ShowDayLine(Main->DayLine1->isChecked());
 
-    setFixedSize(280 + AzimuthSize + 2 + 8, 182);
+    PanelTwilight = new QWidget(this);
+    PanelTwilight->setObjectName("PanelTwilight");
+    PanelTwilight->setGeometry(0, ClassicHeight, ClientWidth, TwilightHeight);
+    Label(PanelTwilight, "LabelDawn", tr("Dawn"), 114, 0);
+    Label(PanelTwilight, "LabelDusk", tr("Dusk"), 250, 0);
+    const char* const DawnNames[3] = {"EditCivilDawn", "EditNauticalDawn", "EditAstronomicalDawn"};
+    const char* const DuskNames[3] = {"EditCivilDusk", "EditNauticalDusk", "EditAstronomicalDusk"};
+    const QString Captions[3] = {tr("Civil"), tr("Nautical"), tr("Astronomical")};
+    for (int K = 0; K < 3; ++K) {
+        EditDawn[K] = Field(PanelTwilight, DawnNames[K], 112, 20 + 28 * K, 130, Fixed);
+        EditDusk[K] = Field(PanelTwilight, DuskNames[K], 248, 20 + 28 * K, 130, Fixed);
+        Label(PanelTwilight, "LabelTwilight", Captions[K], 8, 22 + 28 * K, EditDawn[K]);
+    }
+    EditNoon = Field(PanelTwilight, "EditNoon", 112, 104, 130, Fixed);
+    EditNoonAltitude = Field(PanelTwilight, "EditNoonAltitude", 248, 104, 56, Fixed);
+    EditNoonAltitude->setToolTip(tr("Altitude of the Sun's centre"));
+    Label(PanelTwilight, "LabelNoon", tr("Solar Noon"), 8, 106, EditNoon);
+    EditDayChange = Field(PanelTwilight, "EditDayChange", 112, 132, 130, Fixed);
+    EditDayChange->setToolTip(tr("Day length since the day before"));
+    Label(PanelTwilight, "LabelDayChange", tr("Day Change"), 8, 134, EditDayChange);
+    LabelPolar = Label(PanelTwilight, "LabelPolar", QString(), 8, 162);
+    LabelPolar->setFixedWidth(ClientWidth - 16);
+    ShowTwilight(Main->Twilight1->isChecked());
     Sizeable = false;
     RWFormPos(false);
 }
@@ -132,6 +156,22 @@ void TfResults::ShowTexts(const TResultTexts& Texts) {
     Set(EditAD, Texts.SunsetAzimuth);
     Set(EditDayLength, Texts.DayLength);
     Set(EditNightLength, Texts.NightLength);
+}
+
+void TfResults::ShowTwilightTexts(const TTwilightTexts& Texts, const std::u16string& PolarText) {
+    for (int K = 0; K < 3; ++K) {
+        EditDawn[K]->setText(Q(Texts.Dawn[std::size_t(K)]));
+        EditDusk[K]->setText(Q(Texts.Dusk[std::size_t(K)]));
+    }
+    EditNoon->setText(Q(Texts.SolarNoon));
+    EditNoonAltitude->setText(Q(Texts.NoonAltitude));
+    EditDayChange->setText(Q(Texts.DayLengthChange));
+    LabelPolar->setText(Q(PolarText));
+}
+
+void TfResults::ShowTwilight(bool Visible) {
+    PanelTwilight->setVisible(Visible);
+    setFixedSize(ClientWidth, ClassicHeight + (Visible ? TwilightHeight : 0));
 }
 
 void TfResults::ShowAzimuth(bool Visible) {

@@ -18,14 +18,22 @@ class TfResults : public TBaseForm {
     explicit TfResults(TfMain* Main);
 
     void ShowTexts(const TResultTexts& Texts);
+    void ShowTwilightTexts(const TTwilightTexts& Texts, const std::u16string& PolarText);
     // Shows or hides a drawing with its frame.
     void ShowAzimuth(bool Visible);
     void ShowDayLine(bool Visible);
+    // The twilight rows under the classic fields; hidden, the window has its classic size.
+    void ShowTwilight(bool Visible);
 
     QLabel *LabelSD, *LabelSU, *LabelSunrise, *LabelSunset, *LabelDay, *LabelNight;
     TImageView *ImageSU, *ImageSD, *ImageSun, *ImageNoSun;
     QLineEdit *EditSU, *EditAU, *EditSD, *EditAD, *EditDayLength, *EditNightLength;
     QFrame *PanelDay, *PanelAzimuth;
+    // The twilight rows: dawn and dusk by TTwilightKind, the solar noon and its altitude, the
+    // day length's change, the polar period's line.
+    QWidget* PanelTwilight;
+    QLineEdit *EditDawn[3], *EditDusk[3], *EditNoon, *EditNoonAltitude, *EditDayChange;
+    QLabel* LabelPolar;
     TImageView *ImageDay, *ImageAzimuth;
 
   protected:

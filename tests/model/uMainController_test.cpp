@@ -19,6 +19,10 @@ class TRecordingView : public TMainView {
         Texts = T;
         Calls.push_back("Calculate");
     }
+    void ShowTwilight(const TTwilightTexts& T, const std::u16string& P) override {
+        Twilight = T;
+        PolarText = P;
+    }
     void ShowCoordinates(const std::u16string& X, const std::u16string& Y) override {
         Longitude = X;
         Latitude = Y;
@@ -49,6 +53,8 @@ class TRecordingView : public TMainView {
     bool Results = true;
     std::vector<std::string> Calls;
     TResultTexts Texts;
+    TTwilightTexts Twilight;
+    std::u16string PolarText;
     std::u16string Longitude, Latitude, Zone, DateText, Year;
     TCalendarDate Calendar;
     bool Julian = false;
@@ -236,4 +242,30 @@ TEST_F(MainController, EmptyListReadsNoPlace) {
     TMainSettings S;
     D.GetSettings(S, true);
     EXPECT_FALSE(S.HasPlaces);
+}
+
+TEST_F(MainController, TwilightRowsAndPolarCommands) {
+    C.EditCXChange(u"18.9");
+    C.EditCYChange(u"-69.6"); // Tromso, 69.6 degrees north
+    C.EditYearChange(u"2011");
+    C.Calendar1Change({2011, 12, 21});
+    EXPECT_EQ(View.PolarText, u"Polar night since 27 Nov, sunrise on 15 Jan: 49 days");
+    EXPECT_EQ(View.Twilight.SolarNoon.empty(), false);
+    // "Next Polar Day/Night Ends" goes to the first sunrise; the line is then empty.
+    C.PolarEnd1Click();
+    EXPECT_EQ(C.Date(), (TCalendarDate{2012, 1, 15}));
+    EXPECT_EQ(View.PolarText, u"");
+    // "Earliest Sunset" skips the polar night's days that have none.
+    C.EditCYChange(u"-50.08");
+    C.Calendar1Change({2011, 9, 25});
+    View.Calls.clear();
+    C.EventExtreme1Click(eeEarliestSunset);
+    EXPECT_EQ(C.Date(), (TCalendarDate{2011, 12, 12}));
+    EXPECT_EQ(View.Calls,
+              (TCalls{"DateText", "Year", "Calculate", "DayLine", "Azimuth", "Enabled"}));
+    C.EventExtreme1Click(eeLatestSunrise);
+    EXPECT_EQ(C.Date(), (TCalendarDate{2011, 12, 31}));
+    // Nothing found: the date stays.
+    C.PolarEnd1Click();
+    EXPECT_EQ(C.Date(), (TCalendarDate{2011, 12, 31}));
 }

@@ -300,6 +300,38 @@ class TDaylarkTest : public QObject {
         QCOMPARE(Shown(), (TCalendarDate{2011, 9, 25}));
     }
 
+    void twilightRowsAndPolarPeriods() {
+        if (!Button("ButtonUpdate")->Down())
+            QTest::mouseClick(Button("ButtonUpdate"), Qt::LeftButton);
+        Type(Edit("EditCX"), "15.63");
+        Type(Edit("EditCY"), "-78.22"); // Longyearbyen
+        SetDate(2011, 1, 5);
+        TfResults* R = Child<TfResults>("fResults");
+        QCOMPARE(R->LabelPolar->text(),
+                 QString("Polar night since 27 Oct, sunrise on 16 Feb: 112 days"));
+        QCOMPARE(R->EditDawn[0]->text(), QString("no twilight"));
+        QCOMPARE(R->EditNoonAltitude->text(), QString("-10.83"));
+        Item("PolarEnd1")->trigger();
+        QCOMPARE(Shown(), (TCalendarDate{2011, 2, 16}));
+        QCOMPARE(R->LabelPolar->text(), QString());
+        // The classic look: the rows hide and the window takes its classic height.
+        const int Tall = R->height();
+        Item("Twilight1")->trigger();
+        QVERIFY(!R->PanelTwilight->isVisibleTo(R));
+        QVERIFY(R->height() < Tall);
+        Item("Twilight1")->trigger();
+        QVERIFY(R->PanelTwilight->isVisibleTo(R));
+        QCOMPARE(R->height(), Tall);
+        // Earliest sunset and latest sunrise at Prague, after the autumn equinox.
+        Type(Edit("EditCX"), "14.42");
+        Type(Edit("EditCY"), "-50.08");
+        SetDate(2011, 9, 25);
+        Item("EarliestSunset1")->trigger();
+        QCOMPARE(Shown(), (TCalendarDate{2011, 12, 12}));
+        Item("LatestSunrise1")->trigger();
+        QCOMPARE(Shown(), (TCalendarDate{2011, 12, 31}));
+    }
+
     void settingsSurviveARestart() {
         if (Button("ButtonUpdate")->Down())
             QTest::mouseClick(Button("ButtonUpdate"), Qt::LeftButton);
