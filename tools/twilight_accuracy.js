@@ -1,16 +1,20 @@
 #!/usr/bin/env node
-// Measures the twilights and the solar noon of daylark-cli against Astronomy Engine, a
-// precise independent ephemeris: 2,000 random places (latitude within 65 degrees of the
-// equator) and dates from 1800 to 2200, each on the zone of its longitude. Prints the 50th
-// and 95th percentile and the largest error of each dawn, dusk and the noon in seconds, and
-// of the noon altitude in degrees. Not part of the build or the tests.
+// Measures the sunrise, the sunset, the twilights and the solar noon of daylark-cli against
+// Astronomy Engine, a precise independent ephemeris: 2,000 random places (latitude within 65
+// degrees of the equator) and dates from 1800 to 2200, each on the zone of its longitude.
+// Prints the 50th and 95th percentile and the largest error of each event in seconds, and of
+// the noon altitude in degrees. Not part of the build or the tests.
 //
 // Usage: npm install astronomy-engine   (in any scratch folder)
 //        NODE_PATH=that/folder/node_modules node tools/twilight_accuracy.js [DAYLARK_CLI]
 // DAYLARK_CLI defaults to build/src/cli/daylark-cli.
 //
-// Both sides use the Sun's centre without refraction: the twilights at 6, 12 and 18 degrees
-// below the horizon, the noon at the transit (hour angle 0) with its geometric altitude.
+// Sunrise and sunset are compared with the reference's rise and set: the Sun's upper limb on
+// the horizon with its standard refraction of 34 arcminutes, seen from sea level. Our times
+// carry a deliberate 30 seconds on top of the computed crossing, so they are measured twice:
+// as shown, and without those 30 seconds ("method"), which is the computation's own error.
+// The twilights use the Sun's centre without refraction at 6, 12 and 18 degrees below the
+// horizon, the noon the transit (hour angle 0) with its geometric altitude.
 'use strict';
 
 const Astronomy = require('astronomy-engine');
@@ -67,6 +71,14 @@ function CrossingError(C, Observer, Hours, Direction, Altitude) {
     return Found ? (Ours.ut - Found.ut) * 86400 : null;
 }
 
+// The reference's sunrise (Direction +1) or sunset (-1) nearest our event, as above.
+function RiseSetError(C, Observer, Hours, Direction) {
+    const Ours = EventTime(C, Hours);
+    const Found = Astronomy.SearchRiseSet(Astronomy.Body.Sun, Observer, Direction,
+                                          Ours.AddDays(-2 / 24), 4 / 24);
+    return Found ? (Ours.ut - Found.ut) * 86400 : null;
+}
+
 function NoonErrors(C, Observer, Hours, Altitude) {
     const Ours = EventTime(C, Hours);
     const Found =
@@ -95,9 +107,25 @@ function Main() {
     const Errors = {};
     const Add = (Name, Value) => (Errors[Name] = Errors[Name] || []).push(Math.abs(Value));
     let Unmatched = 0, Events = 0, Polar = 0, PolarMissed = 0;
+    let RiseSetEvents = 0, RiseSetUnmatched = 0;
+    const OwnTerm = 30; // seconds added to every sunrise and sunset on purpose
     List.forEach((C, I) => {
         const F = Output[I].split(' ').map(Number);
         const Observer = new Astronomy.Observer(C.Lat, C.Lon, 0);
+        const [Kind, Rise, Set] = F;
+        const RiseSet = [];
+        if (Kind === 0 || Kind === 2) RiseSet.push([ 'sunrise', Rise, +1 ]);
+        if (Kind === 0 || Kind === 1) RiseSet.push([ 'sunset', Set, -1 ]);
+        for (const [What, Hours, Direction] of RiseSet) {
+            ++RiseSetEvents;
+            const E = RiseSetError(C, Observer, Hours, Direction);
+            if (E === null) {
+                ++RiseSetUnmatched;
+                continue;
+            }
+            Add(What, E);
+            Add(`${What} (method)`, E - OwnTerm);
+        }
         for (let K = 0; K < 3; ++K) {
             const Kind = F[5 + 3 * K], Dawn = F[6 + 3 * K], Dusk = F[7 + 3 * K];
             const Checks = [];
@@ -138,6 +166,8 @@ function Main() {
             Name.padEnd(26) + String(Values.length).padStart(6) +
             [ 0.5, 0.95, 1 ].map(P => Percentile(Values, P).toFixed(Digits).padStart(9)).join(''));
     }
+    console.log(`sunrises and sunsets without a reference event within two hours: ` +
+                `${RiseSetUnmatched} of ${RiseSetEvents}`);
     console.log(
         `twilight events without a reference crossing within two hours: ${Unmatched} of ${Events}`);
     console.log(`twilights missing all day or lasting all night: ${Polar}, of which the ` +
