@@ -33,6 +33,14 @@ std::u16string TwilightWords(std::uint8_t DayKind) {
     return u"";
 }
 
+bool HasSunrise(std::uint8_t DayKind) {
+    return DayKind == dkRiseAndSet || DayKind == dkNoSunset;
+}
+
+bool HasSunset(std::uint8_t DayKind) {
+    return DayKind == dkRiseAndSet || DayKind == dkNoSunrise;
+}
+
 long double DayLengthHours(std::uint8_t DayKind, long double RiseTime, long double SetTime) {
     switch (DayKind) {
     case dkRiseAndSet:
@@ -48,8 +56,8 @@ long double DayLengthHours(std::uint8_t DayKind, long double RiseTime, long doub
     }
 }
 
-void Calculate(TCalculationState& State, const TFloPoint* Place, std::uint8_t Month,
-               std::uint8_t Day, TResultTexts& Texts) {
+void SunPass(TCalculationState& State, const TFloPoint* Place, std::uint8_t Month,
+             std::uint8_t Day) {
     State.RiseTime = 0;
     State.SetTime = 0;
     State.RiseAzimuth = 0;
@@ -57,16 +65,28 @@ void Calculate(TCalculationState& State, const TFloPoint* Place, std::uint8_t Mo
     if (Place)
         SunRiseSet(State.Year, Month, Day, Place->X, -Place->Y, State.TimeZone, State.RiseTime,
                    State.SetTime, State.RiseAzimuth, State.SetAzimuth, State.DayKind);
+}
 
-    bool Rise = State.DayKind == dkRiseAndSet || State.DayKind == dkNoSunset;
-    bool Set = State.DayKind == dkRiseAndSet || State.DayKind == dkNoSunrise;
-    Texts.SunriseTime = Rise ? TimeText(State.RiseTime) : u"";
-    Texts.SunriseAzimuth = Rise ? AzimuthText(State.RiseAzimuth) : u"";
-    Texts.SunsetTime = Set ? TimeText(State.SetTime) : u"";
-    Texts.SunsetAzimuth = Set ? AzimuthText(State.SetAzimuth) : u"";
-    long double DL = DayLengthHours(State.DayKind, State.RiseTime, State.SetTime);
+TResultTexts ResultTexts(const TCalculationState& State) {
+    TResultTexts Texts;
+    if (HasSunrise(State.DayKind)) {
+        Texts.SunriseTime = TimeText(State.RiseTime);
+        Texts.SunriseAzimuth = AzimuthText(State.RiseAzimuth);
+    }
+    if (HasSunset(State.DayKind)) {
+        Texts.SunsetTime = TimeText(State.SetTime);
+        Texts.SunsetAzimuth = AzimuthText(State.SetAzimuth);
+    }
+    const long double DL = DayLengthHours(State.DayKind, State.RiseTime, State.SetTime);
     Texts.DayLength = TimeText(DL);
     Texts.NightLength = TimeText(24 - DL);
+    return Texts;
+}
+
+void Calculate(TCalculationState& State, const TFloPoint* Place, std::uint8_t Month,
+               std::uint8_t Day, TResultTexts& Texts) {
+    SunPass(State, Place, Month, Day);
+    Texts = ResultTexts(State);
 }
 
 void CalculateTwilight(const TCalculationState& State, const TFloPoint* Place, std::uint8_t Month,
@@ -78,10 +98,8 @@ void CalculateTwilight(const TCalculationState& State, const TFloPoint* Place, s
         SunTwilight(State.Year, Month, Day, Place->X, LatNorth, State.TimeZone);
     for (std::size_t K = 0; K < Sun.Twilight.size(); ++K) {
         const TTwilight& T = Sun.Twilight[K];
-        const bool Dawn = T.DayKind == dkRiseAndSet || T.DayKind == dkNoSunset;
-        const bool Dusk = T.DayKind == dkRiseAndSet || T.DayKind == dkNoSunrise;
-        Texts.Dawn[K] = Dawn ? TimeText(T.Dawn) : TwilightWords(T.DayKind);
-        Texts.Dusk[K] = Dusk ? TimeText(T.Dusk) : u"";
+        Texts.Dawn[K] = HasSunrise(T.DayKind) ? TimeText(T.Dawn) : TwilightWords(T.DayKind);
+        Texts.Dusk[K] = HasSunset(T.DayKind) ? TimeText(T.Dusk) : u"";
     }
     if (Sun.Noon.Found) {
         Texts.SolarNoon = TimeText(Sun.Noon.Time);

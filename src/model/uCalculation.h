@@ -47,9 +47,24 @@ struct TTwilightTexts {
 // that deep.
 std::u16string TwilightWords(std::uint8_t DayKind);
 
+// Whether a day of the kind has a sunrise, and a sunset.
+bool HasSunrise(std::uint8_t DayKind);
+bool HasSunset(std::uint8_t DayKind);
+
 // Hours of daylight for a day kind and its event times: the gap between sunrise and sunset,
 // from midnight to the sunset, from the sunrise to midnight, 0 or 24.
 long double DayLengthHours(std::uint8_t DayKind, long double RiseTime, long double SetTime);
+
+// The solar half of the pass: the four values and the day kind for the date Year (from
+// State), Month and Day at Place (null for an empty place list: the four values read 0 and
+// the day kind stays). Place holds a south-positive latitude; the solar routine is given its
+// negation.
+void SunPass(TCalculationState& State, const TFloPoint* Place, std::uint8_t Month,
+             std::uint8_t Day);
+
+// The six texts of the state a pass left, in the display form of the user's regional
+// settings.
+TResultTexts ResultTexts(const TCalculationState& State);
 
 // One pass for the date Year (from State), Month and Day at Place (null for an empty place
 // list: nothing is computed, the four values read 0 and the day kind stays). Place holds a

@@ -124,6 +124,16 @@ void TMainController::ComboBoxItemsChange() {
     NewPlaceRefresh();
 }
 
+void TMainController::PlaceRowsToday() {
+    PlaceRows.SetDay(FToday(), State.TimeZone, Autoupdate);
+}
+
+void TMainController::PlaceRowPick(int Row) {
+    if (Row < 0 || Row >= Db.DbItemCount) return;
+    Db.DbPick(Row + 1);
+    NewPlaceRefresh();
+}
+
 void TMainController::EditCXChange(const std::u16string& Text) {
     Db.DbNew();
     Place().X = double(ReadBox(Text));

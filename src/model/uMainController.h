@@ -8,6 +8,7 @@
 #include "model/uCalculation.h"
 #include "model/uExtremes.h"
 #include "model/uMainSettings.h"
+#include "model/uPlaceRows.h"
 #include "places/uDb.h"
 #include "text/uTypes.h"
 
@@ -59,6 +60,9 @@ class TMainController {
     int MapIndex = 0;
     std::u16string MapName = u"Basic.jpg";
 
+    // The rows of the place-list grid; PlaceRowsToday sets their day.
+    TPlaceRows PlaceRows{Db};
+
     bool PlaceListEmpty() const { return Db.DbItemCount < 1; }
     // The current place: the database's current item (latitude SOUTH-positive).
     TFloPoint& Place();
@@ -88,6 +92,11 @@ class TMainController {
     void EditCXChange(const std::u16string& Text);
     void EditCYChange(const std::u16string& Text);
     void EditTZChange(const std::u16string& Text);
+    // The place-list grid shows today's figures in the zone the results would use.
+    void PlaceRowsToday();
+    // A row of the place-list grid chosen: list entry Row + 1 becomes current as a pick in
+    // the name box makes it.
+    void PlaceRowPick(int Row);
     // The map moved the place to P (null: the map has no picture); Click marks the press
     // that starts a move, which first makes the working item current.
     void MapMovePlace(const TFloPoint* P, bool Click);

@@ -223,14 +223,29 @@ bool TDb::DbComboBoxItemsChanging() {
     const bool Picked = Position >= 0;
     if (Picked) {
         assert(Position < DbItemCount);
-        DbItemIndex = Position + 1;
-        CopyItem(DbItemIndex, 0);
+        MakeCurrent(Position + 1);
     } else {
         DbItemIndex = 0;
+        DbInitPanels();
+        DbInitButtons();
     }
+    return Picked;
+}
+
+void TDb::DbPick(int Entry) {
+    assert(Entry >= 1 && Entry <= DbItemCount);
+    if (DbComboBoxItems) {
+        TDetachedBox Detached(*DbComboBoxItems, DbComboBoxItemsChange);
+        DbComboBoxItems->SetItemIndex(Entry - 1);
+    }
+    MakeCurrent(Entry);
+}
+
+void TDb::MakeCurrent(int Entry) {
+    DbItemIndex = Entry;
+    CopyItem(DbItemIndex, 0);
     DbInitPanels();
     DbInitButtons();
-    return Picked;
 }
 
 void TDb::DbNew() {

@@ -140,6 +140,10 @@ class TDb {
     // selected) becomes current, and a picked entry is copied into the working item. True
     // when an entry was picked.
     bool DbComboBoxItemsChanging();
+    // List entry Entry (1..DbItemCount) picked outside the name box: the box selects it
+    // without running its handler, and the entry becomes current as a pick in the box makes
+    // it.
+    void DbPick(int Entry);
     // Called before the user edits a value of the current place: the place stops being a
     // list entry and keeps its values as the working item.
     void DbNew();
@@ -170,4 +174,6 @@ class TDb {
 
   private:
     void MarkChanged();
+    // List entry Entry becomes current, its values copied into the working item.
+    void MakeCurrent(int Entry);
 };

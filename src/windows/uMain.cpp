@@ -16,6 +16,7 @@
 #include "windows/uDrawings.h"
 #include "windows/uGetStr.h"
 #include "windows/uMap.h"
+#include "windows/uPlaceList.h"
 #include "windows/uResults.h"
 
 #include <QActionGroup>
@@ -210,6 +211,7 @@ void TfMain::UnregisterSettings() {
 TfMain::~TfMain() {
     // A window freed without being closed still writes its settings while it can.
     UnregisterSettings();
+    FreeForm(fPlaceList);
     FreeForm(fResults);
     FreeForm(fMap);
     FreeForm(fDate);
@@ -297,6 +299,10 @@ void TfMain::CreateMenus() {
     connect(Azimuth1, &QAction::triggered, this, [this] { Azimuth1Click(); });
     connect(DayLine1, &QAction::triggered, this, [this] { DayLine1Click(); });
     connect(Twilight1, &QAction::triggered, this, [this] { Twilight1Click(); });
+    View1->addSeparator();
+    PlaceList1 = AddItem(View1, "PlaceList1", tr("Place List"));
+    PlaceList1->setCheckable(true);
+    connect(PlaceList1, &QAction::triggered, this, [this] { PlaceList1Click(); });
 
     Map1 = NewMenu("Map1", tr("&Map"));
     N5 = Map1->addSeparator();
@@ -508,6 +514,11 @@ void TfMain::Map2Click() {
 }
 void TfMain::Results1Click() {
     fResults->setVisible(!fResults->isVisible());
+}
+
+void TfMain::PlaceList1Click() {
+    if (!fPlaceList) fPlaceList = new TfPlaceList(this);
+    fPlaceList->setVisible(!fPlaceList->isVisible());
 }
 
 void TfMain::Azimuth1Click() {

@@ -24,6 +24,7 @@ class TEditBox;
 class TfDate;
 class TFlatButton;
 class TfMap;
+class TfPlaceList;
 class TOpenedFiles;
 class TfResults;
 class TImageView;
@@ -63,6 +64,7 @@ class TfMain : public TBaseForm, private TMainView {
     // The secondary windows reach the menu items that follow them and the map's handlers.
     friend class TfDate;
     friend class TfMap;
+    friend class TfPlaceList;
     friend class TfResults;
 
     // The view's side of the controller.
@@ -86,6 +88,7 @@ class TfMain : public TBaseForm, private TMainView {
     void Date2Click();
     void Map2Click();
     void Results1Click();
+    void PlaceList1Click();
     void Azimuth1Click();
     void DayLine1Click();
     void Twilight1Click();
@@ -118,6 +121,7 @@ class TfMain : public TBaseForm, private TMainView {
     QAction *Today1, *PreviousYear1, *NextYear1, *PreviousMonth1, *NextMonth1, *PreviousDay1,
         *NextDay1, *ShortestDay1, *LongestDay1, *EarliestSunset1, *LatestSunrise1, *PolarEnd1;
     QAction *Date2, *Map2, *Cross1, *TimeZone1, *Results1, *Azimuth1, *DayLine1, *Twilight1;
+    QAction* PlaceList1;
     QAction *N5, *GotoCross1;
     QActionGroup* MapGroup;
     std::vector<QAction*> MapItems;
@@ -131,6 +135,8 @@ class TfMain : public TBaseForm, private TMainView {
     TfDate* fDate = nullptr;
     TfMap* fMap = nullptr;
     TfResults* fResults = nullptr;
+    // Made when first shown.
+    TfPlaceList* fPlaceList = nullptr;
 
     std::unique_ptr<TRasterBitmap> MapBitmap;
     // The map picture decoded ahead on a worker.

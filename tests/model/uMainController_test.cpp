@@ -269,3 +269,29 @@ TEST_F(MainController, TwilightRowsAndPolarCommands) {
     C.PolarEnd1Click();
     EXPECT_EQ(C.Date(), (TCalendarDate{2011, 12, 31}));
 }
+
+// A row chosen in the place-list grid makes its entry current; the results then show what
+// the grid's row showed.
+TEST_F(MainController, PickedGridRowBecomesTheCurrentPlace) {
+    C.Db.SetItems(3);
+    C.Db.DbItems[2].Name = u"Prague";
+    C.Db.DbItems[2].Data<TFloPoint>() = {14.42, -50.08};
+    C.Db.DbItems[3].Data<TFloPoint>() = {-74, -40.7};
+    C.PlaceRows.Reset();
+    C.PlaceRowsToday();
+    View.Calls.clear();
+    C.PlaceRowPick(1);
+    EXPECT_EQ(C.Db.DbItemIndex, 2);
+    EXPECT_EQ(C.Db.DbItems[0].Data<TFloPoint>().X, 14.42); // copied into the working item
+    EXPECT_EQ(View.Calls, (TCalls{"Calculate", "Edits", "Map", "DayLine", "Azimuth"}));
+    EXPECT_EQ(View.Longitude, u"14.42");
+    EXPECT_EQ(View.Texts.SunriseTime, C.PlaceRows.Text(pcSunrise, 1));
+    EXPECT_EQ(View.Texts.SunsetTime, C.PlaceRows.Text(pcSunset, 1));
+    EXPECT_EQ(View.Texts.DayLength, C.PlaceRows.Text(pcDayLength, 1));
+    // A row the list no longer has changes nothing.
+    View.Calls.clear();
+    C.PlaceRowPick(3);
+    C.PlaceRowPick(-1);
+    EXPECT_EQ(C.Db.DbItemIndex, 2);
+    EXPECT_TRUE(View.Calls.empty());
+}

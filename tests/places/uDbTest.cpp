@@ -282,6 +282,23 @@ TEST_F(DbTest, PickingAnEntryCopiesItIntoTheWorkingItem) {
     ExpectButtons(true, false, false);
 }
 
+// A pick made elsewhere (the place-list grid) shows in the box without the box's handler
+// running, and leaves the list as a pick in the box would.
+TEST_F(DbTest, PickOutsideTheBoxSelectsItQuietly) {
+    AddPlace(u"Praha", 14.42, -50.08);
+    AddPlace(u"Wien", 16.37, -48.21);
+    Db.DbNew();
+    BoxChanges = 0;
+    Db.DbPick(2);
+    EXPECT_EQ(BoxChanges, 0);
+    EXPECT_EQ(Box.Index, 1);
+    EXPECT_EQ(Box.EditText, u"Wien");
+    EXPECT_EQ(Db.DbItemIndex, 2);
+    ExpectPoint(Db.DbItems[0], 16.37, -48.21);
+    EXPECT_EQ(PanelIndex.Text, u"2");
+    ExpectButtons(false, true, true);
+}
+
 TEST_F(DbTest, EditingAnEntryKeepsItsValuesInTheWorkingItem) {
     AddPlace(u"Praha", 14.42, -50.08);
     AddPlace(u"Wien", 16.37, -48.21);
