@@ -442,9 +442,11 @@ void TGridView::SelectCell(int C, int R, Qt::KeyboardModifiers Shift) {
         FStartShift = R;
         FSelectedRows[std::size_t(FRowOrder[std::size_t(R)])] ^= 1;
     }
+    // The owner's handler reads the new current row.
+    FActualRow = FRowOrder[std::size_t(R)];
     FActualColumn = C;
     if (OnCellClick) OnCellClick(*this, C, R, Shift);
-    SetActualRow(FRowOrder[std::size_t(R)]);
+    SetActualRow(FActualRow);
 }
 
 void TGridView::MoveCurrent(int R, Qt::KeyboardModifiers Shift) {

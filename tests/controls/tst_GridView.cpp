@@ -156,8 +156,14 @@ class TestGridView : public QObject {
         T.Fill();
         QTest::mouseClick(&T.Grid, Qt::LeftButton, {}, {20, RH + RH / 2});
         QCOMPARE(T.Grid.ActualRow(), 0);
+        // The owner told of a click or a move finds the new row current already.
+        std::vector<int> Told;
+        T.Grid.OnCellClick = [&Told](TGridView& G, int, int, Qt::KeyboardModifiers) {
+            Told.push_back(G.ActualRow());
+        };
         QTest::keyClick(&T.Grid, Qt::Key_PageDown);
         QCOMPARE(T.Grid.ActualRow(), 10);
+        QCOMPARE(Told, std::vector<int>{10});
         QVERIFY(T.Grid.Selected(10));
         QCOMPARE(T.Grid.SelCount(), 1);
         QTest::keyClick(&T.Grid, Qt::Key_End);

@@ -1,14 +1,17 @@
 // Daylark driven through its windows: typing coordinates, the Autoupdate switch, clicks on
-// the map, the date commands and boxes, the extremes search, a restart with the settings, and
-// the single instance with its command line.
+// the map, the date commands and boxes, the extremes search, the place-list window, a restart
+// with the settings, and the single instance with its command line.
 
 #include "controls/uEditBox.h"
 #include "controls/uFlatButton.h"
+#include "controls/uGridView.h"
 #include "controls/uImageView.h"
+#include "controls/ufFindDialog.h"
 #include "documents/uOpenedFiles.h"
 #include "files/uConfigFile.h"
 #include "model/uCalculation.h"
 #include "model/uDateSteps.h"
+#include "model/uPlaceRows.h"
 #include "model/uProjection.h"
 #include "numbers/uOutputFormat.h"
 #include "services/uMsg.h"
@@ -16,6 +19,7 @@
 #include "windows/uDate.h"
 #include "windows/uMain.h"
 #include "windows/uMap.h"
+#include "windows/uPlaceList.h"
 #include "windows/uResults.h"
 
 #include <QAction>
@@ -113,6 +117,33 @@ class TDaylarkTest : public QObject {
         TfResults* R = Child<TfResults>("fResults");
         return {R->EditSU->text(), R->EditAU->text(),        R->EditSD->text(),
                 R->EditAD->text(), R->EditDayLength->text(), R->EditNightLength->text()};
+    }
+
+    // The place-list window, opened from the View menu when it is not shown.
+    TGridView* PlaceGrid() {
+        if (!Item("PlaceList1")->isChecked()) Item("PlaceList1")->trigger();
+        TfPlaceList* List = Child<TfPlaceList>("fPlaceList");
+        if (!QTest::qWaitForWindowExposed(List)) qFatal("the place list does not show");
+        return List->Grid;
+    }
+
+    // A click on the header of the column at display position P (Ctrl adds a sort key).
+    static void ClickHeader(TGridView* Grid, int P, Qt::KeyboardModifiers Keys = {}) {
+        int X = 0;
+        for (int I = 0; I < P; ++I)
+            X += Grid->Column(Grid->ColumnOrder()[std::size_t(I)]).RealWidth;
+        const int Column = Grid->ColumnOrder()[std::size_t(P)];
+        X += Grid->Column(Column).RealWidth / 2;
+        QTest::mouseClick(Grid, Qt::LeftButton, Keys, QPoint(X, Grid->RowHeight() / 2));
+    }
+
+    // The places as the grid shows them, top down.
+    std::vector<TDbItem> ShownPlaces(TGridView* Grid) const {
+        std::vector<TDbItem> Shown;
+        for (int P = 0; P < Grid->FilteredRowCount(); ++P)
+            Shown.push_back(
+                Controller().Db.DbItems[std::size_t(Grid->RowOrder()[std::size_t(P)]) + 1]);
+        return Shown;
     }
 
     static QStringList Expected(double Lon, double LatSouth, long double Zone,
@@ -330,6 +361,90 @@ class TDaylarkTest : public QObject {
         QCOMPARE(Shown(), (TCalendarDate{2011, 12, 12}));
         Item("LatestSunrise1")->trigger();
         QCOMPARE(Shown(), (TCalendarDate{2011, 12, 31}));
+    }
+
+    void placeListSortsFiltersAndPicks() {
+        TGridView* Grid = PlaceGrid();
+        QCOMPARE(Grid->FilteredRowCount(), Places()->count());
+        // Latitude (south positive) ascending, then Ctrl+click on the name: places on one
+        // latitude ordered by name.
+        ClickHeader(Grid, pcLatitude);
+        ClickHeader(Grid, pcName, Qt::ControlModifier);
+        QCOMPARE(Grid->SortByIndexes(), (std::vector<int>{pcLatitude, pcName}));
+        std::vector<TDbItem> Shown = ShownPlaces(Grid);
+        for (std::size_t I = 1; I < Shown.size(); ++I) {
+            const double Before = Shown[I - 1].Data<TFloPoint>().Y,
+                         Now = Shown[I].Data<TFloPoint>().Y;
+            QVERIFY2(Before <= Now, qPrintable(Q(Shown[I].Name)));
+            if (Before == Now)
+                QVERIFY2(QString::localeAwareCompare(Q(Shown[I - 1].Name), Q(Shown[I].Name)) <= 0,
+                         qPrintable(Q(Shown[I].Name)));
+        }
+        // A second click on the primary key turns it round: the northernmost first.
+        ClickHeader(Grid, pcLatitude);
+        QCOMPARE(ShownPlaces(Grid).back().Data<TFloPoint>().Y, Shown.front().Data<TFloPoint>().Y);
+
+        // Ctrl+F opens the find dialog, which filters as the pattern is typed; closing it
+        // shows every place again.
+        Grid->setFocus();
+        QTest::keyClick(Grid, Qt::Key_F, Qt::ControlModifier);
+        TfFindDialog* Dialog = FindDialog();
+        QVERIFY(Dialog && Dialog->isVisible());
+        Dialog->cbPattern->setEditText("prag");
+        QCOMPARE(Grid->FilteredRowCount(), 1);
+        QCOMPARE(Q(ShownPlaces(Grid).front().Name), QString("Prague"));
+        QTest::mouseClick(Dialog->ButtonCancel, Qt::LeftButton);
+        QCOMPARE(Grid->FilteredRowCount(), Places()->count());
+    }
+
+    void aRowPickedInThePlaceListBecomesThePlace() {
+        Item("Today1")->trigger();
+        if (!Button("ButtonUpdate")->Down())
+            QTest::mouseClick(Button("ButtonUpdate"), Qt::LeftButton);
+        TGridView* Grid = PlaceGrid();
+        // The third row shown.
+        const int Row = Grid->RowOrder()[2];
+        QTest::mouseClick(Grid, Qt::LeftButton, {},
+                          QPoint(20, Grid->RowHeight() * 3 + Grid->RowHeight() / 2));
+        QCOMPARE(Grid->ActualRow(), Row);
+        const TDbItem& Picked = Controller().Db.DbItems[std::size_t(Row) + 1];
+        QCOMPARE(Controller().Db.DbItemIndex, Row + 1);
+        QCOMPARE(Places()->currentText(), Q(Picked.Name));
+        QCOMPARE(Edit("EditCX")->text(), Q(CoordinateText(Picked.Data<TFloPoint>().X)));
+        QCOMPARE(Edit("EditCY")->text(), Q(CoordinateText(Picked.Data<TFloPoint>().Y)));
+        // The results show what the row shows.
+        const QStringList F = Fields();
+        QCOMPARE(F[0], Q(Controller().PlaceRows.Text(pcSunrise, Row)));
+        QCOMPARE(F[2], Q(Controller().PlaceRows.Text(pcSunset, Row)));
+        QCOMPARE(F[4], Q(Controller().PlaceRows.Text(pcDayLength, Row)));
+        // Down moves the current row and the place with it.
+        QTest::keyClick(Grid, Qt::Key_Down);
+        QCOMPARE(Controller().Db.DbItemIndex, Grid->RowOrder()[3] + 1);
+    }
+
+    void placeListLayoutSurvivesARestart() {
+        TGridView* Grid = PlaceGrid();
+        Grid->SetColumnWidth(pcName, 123);
+        Grid->MoveColumn(pcDayLength, 0);
+        ClickHeader(Grid, 0); // the day length, now in front
+        ClickHeader(Grid, 0);
+        const std::vector<int> Order = Grid->ColumnOrder();
+        QCOMPARE(Order.front(), int(pcDayLength));
+        Stop();
+
+        Start();
+        Grid = PlaceGrid();
+        QCOMPARE(Grid->ColumnOrder(), Order);
+        QCOMPARE(Grid->Column(pcName).Width, 123);
+        QCOMPARE(Grid->SortByIndexes(), (std::vector<int>{pcDayLength}));
+        QCOMPARE(Grid->SortByOrders(), (std::vector<bool>{true}));
+        // Longest day first.
+        const std::u16string First = Controller().PlaceRows.Text(pcDayLength, Grid->RowOrder()[0]);
+        const std::u16string Last = Controller().PlaceRows.Text(
+            pcDayLength, Grid->RowOrder()[std::size_t(Grid->FilteredRowCount() - 1)]);
+        QVERIFY(First >= Last);
+        Item("PlaceList1")->trigger();
+        QVERIFY(!Child<TfPlaceList>("fPlaceList")->isVisible());
     }
 
     void settingsSurviveARestart() {
