@@ -2,12 +2,12 @@
 // (a) a full redraw of a 1600 x 900 grid over 100,000 rows against a QTableView with an
 //     equivalent model painting the same area;
 // (b) sorting 100,000 rows by two columns against std::stable_sort of the same collation keys;
-// (c) scrolling one page of a whole-list grid whose sun columns are computed for the visible
-//     rows only, against one drawImage of the grid area.
+// (c) scrolling one page of the place-list grid over 100,000 places, whose sun columns are
+//     computed once for each row shown, against one drawImage of the grid area.
 
 #include "BenchRatio.h"
 #include "controls/uGridView.h"
-#include "model/uCalculation.h"
+#include "model/uPlaceRows.h"
 
 #include <QAbstractTableModel>
 #include <QApplication>
@@ -144,27 +144,34 @@ void BM_StdStableSortTwoKeys(benchmark::State& State) {
     }
 }
 
-// Name, longitude, latitude, and the day's sunrise, sunset and day length, the last three
-// computed when a row is drawn.
+// The place-list grid's rows over a list of 100,000 places.
+struct TPlaceList {
+    TDb Db;
+    TPlaceRows Places{Db};
+    TPlaceList() {
+        Db.New(16, "QDlp", 0);
+        Db.SetItems(Rows);
+        for (int R = 0; R < Rows; ++R) {
+            Db.DbItems[std::size_t(R) + 1].Name = Data().Cells[std::size_t(R)][0];
+            Db.DbItems[std::size_t(R) + 1].Data<TFloPoint>() = Data().Places[std::size_t(R)];
+        }
+        Places.SetDay({2024, 6, 21}, 0, true);
+    }
+};
+
+// Name, longitude, latitude, and the day's sunrise, sunset and day length, as the program's
+// place-list window shows them: the sun figures computed once per row when it is drawn.
 void BM_SunGridScrollPage(benchmark::State& State) {
+    TPlaceList List;
     TGridView Grid;
     Grid.resize(ViewWidth, ViewHeight);
     for (const char16_t* Caption :
          {u"Name", u"Longitude", u"Latitude", u"Sunrise", u"Sunset", u"Day Length"})
         Grid.AddColumn(Caption, 200);
-    Grid.OnGetData = [](TGridView&, std::u16string& S, int C, int R, const TRect&) {
-        if (C < 3) {
-            S = Data().Cells[std::size_t(R)][std::size_t(C)];
-            return;
-        }
-        TCalculationState Calc;
-        Calc.Year = 2024;
-        Calc.TimeZone = AutoTimeZone(Data().Places[std::size_t(R)].X);
-        TResultTexts Texts;
-        Calculate(Calc, &Data().Places[std::size_t(R)], 6, 21, Texts);
-        S = C == 3 ? Texts.SunriseTime : C == 4 ? Texts.SunsetTime : Texts.DayLength;
+    Grid.OnGetData = [&List](TGridView&, std::u16string& S, int C, int R, const TRect&) {
+        S = List.Places.Text(C, R);
     };
-    Grid.SetRowCount(Rows);
+    Grid.SetRowCount(List.Places.RowCount());
     Grid.FillBitmap();
     for (auto _ : State) {
         if (Grid.OfsY() >= Grid.MaxOfsY()) Grid.ScrollHome();

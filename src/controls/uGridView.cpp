@@ -257,34 +257,47 @@ void TGridView::ApplyFilterAndSort() {
 void TGridView::SortRows() {
     const std::size_t Keys = FSortByIndexes.size();
     if (FFilteredRowCount < 2 || Keys == 0) return;
-    // Each key is sorted stably from the last to the first and reversed when its flag says so.
-    // A reversal also turns round the ties left by the keys sorted before it, so a key's flag
-    // is its own direction flipped once for every reversal still to come after it: then the
-    // primary key ends in its wanted direction and each further key keeps its own among ties.
+    // Sorting is defined key by key: each key stably ascending, from the last to the first,
+    // each reversed when its flag says so. A reversal also turns round the ties left by the
+    // keys sorted before it, so a key's flag is its own direction flipped once for every
+    // reversal still to come after it: then the primary key ends in its wanted direction
+    // and each further key keeps its own among ties.
     std::vector<bool> Flags(Keys);
-    int Set = 0;
+    int Reversals = 0;
     for (std::size_t K = 0; K < Keys; ++K) {
-        Flags[K] = FSortByOrders[K] != (Set % 2 == 1);
-        if (Flags[K]) ++Set;
+        Flags[K] = FSortByOrders[K] != (Reversals % 2 == 1);
+        if (Flags[K]) ++Reversals;
     }
     const std::span<TIndex> Shown(FRowOrder.data(), std::size_t(FFilteredRowCount));
-    std::vector<std::u16string> Texts;
+    if (!OnColumnClick) {
+        // The same order in one pass over all keys: each key in its own direction among the
+        // ties of the keys before it, and rows equal in every key turned round once for
+        // each reversal of the key-by-key sorting.
+        if (Reversals % 2 == 1) std::reverse(Shown.begin(), Shown.end());
+        SortRowsByTexts(Shown);
+        return;
+    }
     for (std::size_t K = Keys; K-- > 0;) {
         FSortBy = FSortByIndexes[K];
-        if (OnColumnClick) {
-            try {
-                OnColumnClick(*this, FColumns[std::size_t(FSortBy)]);
-            } catch (const std::exception& E) {
-                Fatal(E, metaObject()->className());
-            }
-        } else {
-            Texts.assign(std::size_t(FAllRowCount), std::u16string());
-            for (TIndex R : Shown)
-                Texts[std::size_t(R)] = CellText(FSortBy, R);
-            SortStrings(Shown, Texts, false);
+        try {
+            OnColumnClick(*this, FColumns[std::size_t(FSortBy)]);
+        } catch (const std::exception& E) {
+            Fatal(E, metaObject()->className());
         }
         if (Flags[K]) std::reverse(Shown.begin(), Shown.end());
     }
+}
+
+void TGridView::SortRowsByTexts(std::span<TIndex> Shown) {
+    std::vector<std::vector<std::u16string>> Texts(FSortByIndexes.size());
+    std::vector<std::span<const std::u16string>> Keys;
+    for (std::size_t K = 0; K < Texts.size(); ++K) {
+        Texts[K].resize(std::size_t(FAllRowCount));
+        for (TIndex R : Shown)
+            Texts[K][std::size_t(R)] = CellText(FSortByIndexes[K], R);
+        Keys.emplace_back(Texts[K]);
+    }
+    SortStringsByKeys(Shown, Keys, FSortByOrders);
 }
 
 void TGridView::SetSortBy(int Column) {

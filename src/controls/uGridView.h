@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -205,6 +206,8 @@ class TGridView : public TImageView {
     void RefreshRowCount();
     void ApplyFilterAndSort();
     void SortRows();
+    // Sorts by all keys at once by the cells' texts, when the owner does not sort itself.
+    void SortRowsByTexts(std::span<std::int32_t> Shown);
     void UpdateVisibility();
     void Layout();
     void UpdateUserArea();

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cassert>
 #include <cwchar>
+#include <numeric>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -128,8 +131,8 @@ void SortKeys(bool Stable, bool Reverse, std::span<TIndex> AIndex, std::span<TKe
     }
 }
 
-void MergeIndexes(std::span<TIndex> AIndex, const TIndexCompare& Compare, std::size_t L,
-                  std::size_t R) {
+template <class TCompare>
+void MergeIndexes(std::span<TIndex> AIndex, const TCompare& Compare, std::size_t L, std::size_t R) {
     if (L >= R) return;
     const std::size_t M = L + (R - L) / 2;
     MergeIndexes(AIndex, Compare, L, M);
@@ -143,10 +146,23 @@ void MergeIndexes(std::span<TIndex> AIndex, const TIndexCompare& Compare, std::s
     }
 }
 
+// The comparison sorts' merge sort over the whole of AIndex, with the merge buffer kept or
+// given back. The comparison is a template so that the string sorts compare their keys
+// directly, without a call through a function object for each comparison.
+template <class TCompare> void MergeSortIndexes(std::span<TIndex> AIndex, const TCompare& Compare) {
+    const std::size_t N = AIndex.size();
+    if (N < 2) return;
+    if (MergeBuffer.size() < N) MergeBuffer.resize(N);
+    MergeIndexes(AIndex, Compare, 0, N - 1);
+    if (N > KeepMergeBufferUpTo) {
+        MergeBuffer.clear();
+        MergeBuffer.shrink_to_fit();
+    }
+}
+
 // The text as wide characters of the C library: surrogate pairs joined into one code point.
-std::wstring ToWide(const std::u16string& S) {
-    std::wstring Wide;
-    Wide.reserve(S.size());
+void ToWide(const std::u16string& S, std::wstring& Wide) {
+    Wide.clear();
     for (std::size_t i = 0; i < S.size(); ++i) {
         const char32_t C = S[i];
         if (C >= 0xD800 && C < 0xDC00 && i + 1 < S.size() && S[i + 1] >= 0xDC00 &&
@@ -158,21 +174,73 @@ std::wstring ToWide(const std::u16string& S) {
             Wide.push_back(static_cast<wchar_t>(C));
         }
     }
-    return Wide;
 }
 
-// The collation key of S under LC_COLLATE: comparing two keys with wcscmp orders as wcscoll
-// orders the texts, so each text is prepared once instead of at every comparison.
-std::wstring CollationKey(const std::u16string& S) {
-    const std::wstring Wide = ToWide(S);
-    std::wstring Key(Wide.size() * 4 + 1, L'\0');
-    std::size_t Length = std::wcsxfrm(Key.data(), Wide.c_str(), Key.size());
-    if (Length >= Key.size()) {
-        Key.assign(Length + 1, L'\0');
-        Length = std::wcsxfrm(Key.data(), Wide.c_str(), Key.size());
+// The collation keys of the strings being sorted, all in one block: comparing two keys with
+// wcscmp orders as wcscoll orders their texts, so each text is prepared once instead of at
+// every comparison, and the keys of a long list lie together instead of in one allocation
+// each.
+class TCollationKeys {
+  public:
+    explicit TCollationKeys(std::size_t Count) : FStart(Count), FLength(Count) {}
+
+    // The key of S under LC_COLLATE becomes the key of Index.
+    void Set(TIndex Index, const std::u16string& S) {
+        ToWide(S, FWide);
+        const std::size_t Start = FPool.size();
+        // Room for the keys of most locales at the first try.
+        std::size_t Room = FWide.size() * 4 + 1;
+        FPool.resize(Start + Room);
+        std::size_t Length = std::wcsxfrm(FPool.data() + Start, FWide.c_str(), Room);
+        if (Length >= Room) {
+            Room = Length + 1;
+            FPool.resize(Start + Room);
+            Length = std::wcsxfrm(FPool.data() + Start, FWide.c_str(), Room);
+        }
+        FPool.resize(Start + Length);
+        FStart[static_cast<std::size_t>(Index)] = Start;
+        FLength[static_cast<std::size_t>(Index)] = Length;
     }
-    Key.resize(Length);
-    return Key;
+
+    // Valid once every key is set.
+    std::wstring_view Key(TIndex Index) const {
+        return {FPool.data() + FStart[static_cast<std::size_t>(Index)],
+                FLength[static_cast<std::size_t>(Index)]};
+    }
+
+  private:
+    std::vector<wchar_t> FPool;
+    std::vector<std::size_t> FStart, FLength;
+    std::wstring FWide;
+};
+
+// For each index of AIndex, the rank of its string's collation key among the distinct keys:
+// equal keys share a rank and ranks order as the keys do. A sort then compares two numbers
+// instead of two keys, and only the distinct keys are compared, once each while ranking.
+std::vector<std::uint32_t> CollationRanks(std::span<const TIndex> AIndex,
+                                          std::span<const std::u16string> Strings) {
+    TCollationKeys Keys(Strings.size());
+    for (TIndex Index : AIndex)
+        Keys.Set(Index, Strings[static_cast<std::size_t>(Index)]);
+    std::unordered_map<std::wstring_view, std::uint32_t> Ids;
+    std::vector<std::wstring_view> Distinct;
+    std::vector<std::uint32_t> Rank(Strings.size());
+    for (TIndex Index : AIndex) {
+        const auto [It, New] = Ids.try_emplace(Keys.Key(Index), std::uint32_t(Distinct.size()));
+        if (New) Distinct.push_back(It->first);
+        Rank[static_cast<std::size_t>(Index)] = It->second;
+    }
+    std::vector<std::uint32_t> Order(Distinct.size());
+    std::iota(Order.begin(), Order.end(), 0u);
+    // Keys hold no 0, so the views order as wcscmp orders the keys.
+    std::sort(Order.begin(), Order.end(),
+              [&Distinct](std::uint32_t A, std::uint32_t B) { return Distinct[A] < Distinct[B]; });
+    std::vector<std::uint32_t> RankOfId(Distinct.size());
+    for (std::uint32_t R = 0; R < Order.size(); ++R)
+        RankOfId[Order[R]] = R;
+    for (TIndex Index : AIndex)
+        Rank[static_cast<std::size_t>(Index)] = RankOfId[Rank[static_cast<std::size_t>(Index)]];
+    return Rank;
 }
 
 } // namespace
@@ -192,30 +260,35 @@ void SortDouble(bool Stable, bool Reverse, std::span<TIndex> AIndex, std::span<d
 }
 
 void SortIndexes(std::span<TIndex> AIndex, const TIndexCompare& Compare, bool Reverse) {
-    const std::size_t N = AIndex.size();
-    if (N < 2) return;
-    if (MergeBuffer.size() < N) MergeBuffer.resize(N);
-    MergeIndexes(AIndex, Compare, 0, N - 1);
-    if (N > KeepMergeBufferUpTo) {
-        MergeBuffer.clear();
-        MergeBuffer.shrink_to_fit();
-    }
+    if (AIndex.size() < 2) return;
+    MergeSortIndexes(AIndex, Compare);
     if (Reverse) std::reverse(AIndex.begin(), AIndex.end());
 }
 
 void SortStrings(std::span<TIndex> AIndex, std::span<const std::u16string> AStrings, bool Reverse) {
     if (AIndex.size() < 2) return;
-    std::vector<std::wstring> Keys(AStrings.size());
-    for (TIndex Index : AIndex)
-        Keys[static_cast<std::size_t>(Index)] =
-            CollationKey(AStrings[static_cast<std::size_t>(Index)]);
-    SortIndexes(
-        AIndex,
-        [&Keys](TIndex Left, TIndex Right) {
-            return std::wcscmp(Keys[static_cast<std::size_t>(Left)].c_str(),
-                               Keys[static_cast<std::size_t>(Right)].c_str());
-        },
-        Reverse);
+    const std::span<const std::u16string> Keys[] = {AStrings};
+    SortStringsByKeys(AIndex, Keys, {false});
+    if (Reverse) std::reverse(AIndex.begin(), AIndex.end());
+}
+
+void SortStringsByKeys(std::span<TIndex> AIndex,
+                       std::span<const std::span<const std::u16string>> Keys,
+                       const std::vector<bool>& Descending) {
+    assert(Descending.size() >= Keys.size());
+    if (AIndex.size() < 2 || Keys.empty()) return;
+    std::vector<std::vector<std::uint32_t>> Ranks;
+    Ranks.reserve(Keys.size());
+    for (std::span<const std::u16string> Strings : Keys)
+        Ranks.push_back(CollationRanks(AIndex, Strings));
+    MergeSortIndexes(AIndex, [&Ranks, &Descending](TIndex Left, TIndex Right) {
+        for (std::size_t K = 0; K < Ranks.size(); ++K) {
+            const std::uint32_t L = Ranks[K][static_cast<std::size_t>(Left)],
+                                R = Ranks[K][static_cast<std::size_t>(Right)];
+            if (L != R) return (L > R) == Descending[K] ? -1 : 1;
+        }
+        return 0;
+    });
 }
 
 bool FindSorted(std::span<const std::int32_t> AValue, int& FromV, int& ToV, bool FindGroup,

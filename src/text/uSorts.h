@@ -10,6 +10,7 @@
 #include <functional>
 #include <span>
 #include <string>
+#include <vector>
 
 using TIndex = std::int32_t;
 // Negative, 0 or positive as the item of the first index comes before, with or after the
@@ -30,6 +31,12 @@ void SortDouble(bool Stable, bool Reverse, std::span<TIndex> AIndex, std::span<d
 // ranks punctuation by its locale's rules; in most language locales it weighs punctuation
 // less than letters instead of as a symbol of its own.
 void SortStrings(std::span<TIndex> AIndex, std::span<const std::u16string> AStrings, bool Reverse);
+// Sorts AIndex by several keys at once, each an array of strings as AStrings above: by the
+// first key, items equal in it by the second, and so on; Descending[k] turns key k round.
+// Items equal in every key keep their order. Each string is prepared for comparison once.
+void SortStringsByKeys(std::span<TIndex> AIndex,
+                       std::span<const std::span<const std::u16string>> Keys,
+                       const std::vector<bool>& Descending);
 // The same with the caller's comparison of two index values.
 void SortIndexes(std::span<TIndex> AIndex, const TIndexCompare& Compare, bool Reverse);
 

@@ -7,6 +7,7 @@
 #include "controls/uGridView.h"
 #include "controls/ufFindDialog.h"
 #include "files/uConfigFile.h"
+#include "text/uSorts.h"
 #include "text/uTextFilter.h"
 
 #include <QCheckBox>
@@ -15,6 +16,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -129,6 +131,38 @@ class TestGridView : public QObject {
         QCOMPARE(T.Shown(), (std::vector<int>{1, 2, 0}));
         T.Grid.ColumnClick(0, true);
         QCOMPARE(T.Shown(), (std::vector<int>{1, 2, 0}));
+    }
+
+    // Sorting by the texts takes all keys in one pass; it must give the order of the
+    // key-by-key sorting with reversals, which a grid whose owner sorts by the same texts
+    // goes through.
+    void sortingByTextsInOnePassMatchesKeyByKey() {
+        std::mt19937 Random(5);
+        std::vector<std::vector<std::u16string>> Data(200);
+        for (auto& Row : Data)
+            for (int C = 0; C < 3; ++C)
+                Row.push_back(std::u16string(1, char16_t(u'a' + Random() % 3)));
+        TTable OnePass(Data), KeyByKey(Data);
+        KeyByKey.Grid.OnColumnClick = [&Data](TGridView& Sender, const TColumn&) {
+            std::vector<std::u16string> Texts;
+            for (const auto& Row : Data)
+                Texts.push_back(Row[std::size_t(Sender.SortByColumn())]);
+            SortStrings(std::span(Sender.RowOrder().data(), std::size_t(Sender.FilteredRowCount())),
+                        Texts, false);
+        };
+        // Every choice of directions for three keys; Ctrl+clicks flip the added keys.
+        for (int Directions = 0; Directions < 8; ++Directions) {
+            auto Sort = [Directions](TTable& T) {
+                T.Grid.SetSortBy(2);
+                if (Directions & 1) T.Grid.ColumnClick(2, false);
+                for (int C : {0, 1}) {
+                    T.Grid.ColumnClick(C, true);
+                    if (Directions & (2 << C)) T.Grid.ColumnClick(C, true);
+                }
+                return T.Shown();
+            };
+            QCOMPARE(Sort(OnePass), Sort(KeyByKey));
+        }
     }
 
     void anOwnerSortsItselfWhenItHandlesTheClick() {

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <clocale>
-#include <cstdlib>
 #include <cstdint>
+#include <cstdlib>
 #include <numeric>
 #include <random>
 #include <string>
@@ -152,6 +152,28 @@ TEST(SortStrings, FollowsTheLanguageOfTheLocale) {
     std::vector<TIndex> Index = Identity(Strings.size());
     SortStrings(Index, Strings, false);
     EXPECT_EQ(Index, (std::vector<TIndex>{2, 3, 1, 0}));
+}
+
+TEST(SortStringsByKeys, EachKeyInItsDirectionAmongTheTiesOfTheOnesBefore) {
+    CollationLocale Locale("C");
+    const std::vector<std::u16string> Group{u"b", u"a", u"b", u"a", u"b", u"a"};
+    const std::vector<std::u16string> Name{u"x", u"y", u"y", u"x", u"x", u"y"};
+    const std::span<const std::u16string> Keys[] = {Group, Name};
+    const struct {
+        std::vector<bool> Descending;
+        std::vector<TIndex> Order;
+    } Cases[] = {
+        // Rows 0 and 4 and rows 1 and 5 are equal in both keys and keep their order.
+        {{false, false}, {3, 1, 5, 0, 4, 2}},
+        {{false, true}, {1, 5, 3, 2, 0, 4}},
+        {{true, false}, {0, 4, 2, 3, 1, 5}},
+        {{true, true}, {2, 0, 4, 1, 5, 3}},
+    };
+    for (const auto& Case : Cases) {
+        std::vector<TIndex> Index = Identity(Group.size());
+        SortStringsByKeys(Index, Keys, Case.Descending);
+        EXPECT_EQ(Index, Case.Order) << Case.Descending[0] << Case.Descending[1];
+    }
 }
 
 TEST(SortIndexes, UsesTheCallersComparisonAndIsStable) {
