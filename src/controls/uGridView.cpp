@@ -865,10 +865,16 @@ void TGridView::DrawCells(int P, int X1, int X2) {
             else if (C.Alignment == taCenter)
                 TX = X1 + 3 + (Room - ShownWidth) / 2;
             Canvas.setPen(ToQColor(Fore));
-            Canvas.save();
-            Canvas.setClipRect(QRect(X1 + 3, Y + 1, std::max(Room, 0), RH - 1));
-            Canvas.drawText(TX, Y + 1 + Metrics.ascent() + 1, Shown);
-            Canvas.restore();
+            const int Baseline = Y + 1 + Metrics.ascent() + 1;
+            if (ShownWidth <= Room) {
+                // Fits: no clipping, which would cost a painter state for every cell.
+                Canvas.drawText(TX, Baseline, Shown);
+            } else {
+                Canvas.save();
+                Canvas.setClipRect(QRect(X1 + 3, Y + 1, std::max(Room, 0), RH - 1));
+                Canvas.drawText(TX, Baseline, Shown);
+                Canvas.restore();
+            }
         }
         FBitmap.Line(X1, Y + RH - 1, X2, Y + RH - 1, clBtnFace, ef16);
         FBitmap.Line(X2, Y, X2, Y + RH - 1, clBtnFace, ef16);
