@@ -114,9 +114,7 @@ std::u16string_view InputName(TInput Input) {
     return Input <= itAssign ? InputNames[Input] : u"";
 }
 
-TExprParser::TExprParser(const char16_t* Buffer, int Size) : BufR(Buffer), BufRC(Size) {
-    FreeExprRoot();
-}
+TExprParser::TExprParser(const char16_t* Buffer, int Size) : BufR(Buffer), BufRC(Size) {}
 
 // Reading past the end, text left unread and a string or comment still open are reported
 // when the parser goes; a reader that wants none of that takes the collector away first.
@@ -485,10 +483,7 @@ bool TExprParser::Nested() {
     return true;
 }
 
-// ArgDepth is the depth of the deepest argument.
-PNode TExprParser::NewOperation(TFunctionName Name, std::initializer_list<PNode> Args,
-                                int ArgDepth) {
-    PNode Node = new TNode{std::move(Name), 0, Args};
+PNode TExprParser::Deeper(PNode Node, int ArgDepth) {
     Depth = ArgDepth + 1;
     if (Depth > MaxTreeDepth && !TooDeep) GiveUpTooDeep();
     return Node;
@@ -537,7 +532,7 @@ PNode TExprParser::NodeE(PNode Node) {
         }
         // A leading sign has no first operand: "-5" is Minus(none, 5).
         PNode Right = Term();
-        Node = NewOperation(Name, {Node, Right}, std::max(D, Depth));
+        Node = Deeper(OperationNode(Name, std::move(Node), std::move(Right)), std::max(D, Depth));
         D = Depth;
     }
     Depth = D;
@@ -559,7 +554,8 @@ PNode TExprParser::Term() {
             break;
         ReadInput();
         PNode Right = Power();
-        Node = NewOperation(std::move(Name), {Node, Right}, std::max(D, Depth));
+        Node = Deeper(OperationNode(std::move(Name), std::move(Node), std::move(Right)),
+                      std::max(D, Depth));
         D = Depth;
     }
     Depth = D;
@@ -573,7 +569,8 @@ PNode TExprParser::Power() {
     if (!TooDeep && (InputType == itPower || InputType == itPower2)) {
         ReadInput();
         PNode Right = Factor();
-        Node = NewOperation("Power", {Node, Right}, std::max(D, Depth));
+        Node =
+            Deeper(OperationNode("Power", std::move(Node), std::move(Right)), std::max(D, Depth));
         D = Depth;
     }
     Depth = D;
@@ -599,7 +596,7 @@ PNode TExprParser::Factor() {
         break;
     case itInteger:
     case itReal:
-        Node = new TNode{"Number", InReal, {}};
+        Node = NumberNode(InReal);
         D = 1;
         ReadInput();
         break;
@@ -623,7 +620,7 @@ PNode TExprParser::Factor() {
         if (!Nested()) break;
         PNode Operand = Factor();
         --Nesting;
-        Node = NewOperation("not", {Operand}, Depth);
+        Node = Deeper(OperationNode("not", std::move(Operand)), Depth);
         D = Depth;
         break;
     }
@@ -633,7 +630,7 @@ PNode TExprParser::Factor() {
     }
     if (!TooDeep && InputType == itExclamation) { // one "!" only: "5!!" leaves the second
         ReadInput();
-        Node = NewOperation("fact", {Node}, D);
+        Node = Deeper(OperationNode("fact", std::move(Node)), D);
         D = Depth;
     }
     Depth = D;
@@ -642,7 +639,7 @@ PNode TExprParser::Factor() {
 
 PNode TExprParser::FunctionCall() {
     const std::u16string Name = Id;
-    PNode Node = new TNode{FunctionName(Name), 0, {}};
+    PNode Node = OperationNode(FunctionName(Name));
     int D = 1;
     ReadInput();
     // Without a bracket the call has no arguments: "PI", "x".
@@ -668,7 +665,7 @@ PNode TExprParser::FunctionCall() {
                     AddMes(meExpressionExpected, {Id});
                     ReadInput();
                 }
-                Node->Args.push_back(Arg);
+                Node->Args.push_back(std::move(Arg));
             }
             --Nesting;
             if (!TooDeep) ReadInput();
@@ -682,7 +679,6 @@ PNode TExprParser::FunctionCall() {
 
 long double TExprParser::ReadFA(long double MinVal, long double DefVal, long double MaxVal) {
     ReadInput();
-    FreeExprRoot();
     // The bound words are taken whatever follows them.
     if (InputType == itIdent && IsWord(Id, u"MIN")) {
         ReadInput();
@@ -692,11 +688,11 @@ long double TExprParser::ReadFA(long double MinVal, long double DefVal, long dou
         ReadInput();
         return MaxVal;
     }
-    ExprRoot = NodeE(nullptr);
+    const PNode Tree = NodeE(nullptr);
     // A value that starts with a character no rule knows ("@5", "?x") is reported as that
     // character. What follows it is no value either, and is passed over, so that this one
     // complaint says what is wrong instead of the unread rest.
-    if (!ExprRoot && InputType == itEmpty && !Id.empty()) {
+    if (!Tree && InputType == itEmpty && !Id.empty()) {
         AddMes(meIllegalCharacter, {Id});
         BufRI = BufRC;
         InputType = itEOI;
@@ -708,7 +704,7 @@ long double TExprParser::ReadFA(long double MinVal, long double DefVal, long dou
     constexpr int FaultFlags = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
     // Clearing the flags costs more than reading them, and they are rarely set.
     if (std::fetestexcept(FaultFlags)) std::feclearexcept(FaultFlags);
-    const TVector Result = CalcTree(ExprRoot);
+    const TVector Result = CalcTree(Tree.get());
     const int Faults = std::fetestexcept(FaultFlags);
     if (Faults & FE_INVALID) throw EConvertError(u"Invalid floating point operation");
     if (Faults & FE_DIVBYZERO) throw EConvertError(u"Floating point division by zero");

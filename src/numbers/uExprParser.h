@@ -67,7 +67,7 @@ enum TCommentMark : std::uint8_t { maNone, maString, maLocal, maGlobalP, maGloba
 class TExprParser {
   public:
     // Reads Size characters at Buffer, which must stay valid and unchanged while the parser
-    // lives; nothing is copied. Frees the expression tree of the previous reading.
+    // lives; nothing is copied.
     TExprParser(const char16_t* Buffer, int Size);
     explicit TExprParser(std::u16string_view Line) : TExprParser(Line.data(), int(Line.size())) {}
     // The end-of-text checks: with a collector, reading past the end, text left unread and a
@@ -89,7 +89,7 @@ class TExprParser {
 
     // Bounded reads from the current position. ReadFA reads one expression (or the word
     // "min" or "max", giving the bound) and holds its value within MinVal..MaxVal, with an
-    // out-of-range message when it must; the tree stays in ExprRoot until the next reading.
+    // out-of-range message when it must; the tree lives only as long as the reading.
     // A text that starts with an unknown character gives DefVal and the illegal-character
     // message, and the rest of the text is passed over.
     long double ReadFA(long double MinVal, long double DefVal, long double MaxVal);
@@ -173,7 +173,9 @@ class TExprParser {
     bool IsClosingBracket() const;
     bool IsOpeningBracket() const;
     bool Nested();
-    PNode NewOperation(TFunctionName Name, std::initializer_list<PNode> Args, int ArgDepth);
+    // Node, an operation over arguments whose deepest tree is ArgDepth deep, noted as the
+    // depth of what the grammar made last.
+    PNode Deeper(PNode Node, int ArgDepth);
     void GiveUpTooDeep();
     PNode Term();
     PNode Power();

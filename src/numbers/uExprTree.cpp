@@ -2,7 +2,12 @@
 
 #include "numbers/uNamespace.h"
 
-PNode ExprRoot = nullptr;
+PNode NumberNode(long double Value) {
+    auto Node = std::make_unique<TNode>();
+    Node->Operation = "Number";
+    Node->Num = Value;
+    return Node;
+}
 
 TVector CalcTree(const TNode* Node) {
     if (!Node) return {};
@@ -11,21 +16,9 @@ TVector CalcTree(const TNode* Node) {
     // a fault anywhere in the expression is always seen.
     TFunctionArgs Args;
     Args.reserve(Node->Args.size());
-    for (const TNode* Arg : Node->Args)
-        Args.push_back(CalcTree(Arg));
+    for (const PNode& Arg : Node->Args)
+        Args.push_back(CalcTree(Arg.get()));
     TVector Result;
     CallFunction(Node->Operation, Args, Result);
     return Result;
-}
-
-void FreeTree(PNode& Node) {
-    if (!Node) return;
-    for (PNode& Arg : Node->Args)
-        FreeTree(Arg);
-    delete Node;
-    Node = nullptr;
-}
-
-void FreeExprRoot() {
-    FreeTree(ExprRoot);
 }

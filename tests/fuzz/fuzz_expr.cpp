@@ -87,8 +87,7 @@ void ReadValues(const std::u16string& Text) {
         TExprParser Parser(Text);
         Parser.ReadSGFast(-100, 0, 100);
         Parser.ReadInput();
-        PNode Tree = Parser.NodeE(nullptr);
-        FreeTree(Tree);
+        Parser.NodeE(nullptr);
     }
 }
 

@@ -7,6 +7,7 @@
 #include "graphics/uPictureFile.h"
 #include "graphics/uPictureLoad.h"
 #include "graphics/uRasterBitmap.h"
+#include "numbers/uInputFormat.h"
 #include "services/uMsg.h"
 #include "text/uCharset.h"
 
@@ -384,6 +385,10 @@ TEST_F(PictureFiles, PpmReader) {
         {"P3 2 1 15 15 8 0  0 0 15", {0xFF8800, 0x0000FF}},
         {"P6\n#c\n1 1\n255\n\x01\x02\x03", {0x010203}},
         {"P3 1 1 255 300 -4 7", {0xFF0007}},
+        // A comment may follow a token directly; tabs and CR LF separate like spaces.
+        {"P6#c\r\n1\t1#255\n255 \x04\x05\x06", {0x040506}},
+        // A maximum that is no number keeps 255; the word is passed over.
+        {"P3 1 1 x 0 128 255", {0x0080FF}},
     };
     for (const Case& C : Cases) {
         TRasterBitmap B(Write("c.ppm", C.Bytes));
@@ -478,6 +483,11 @@ TEST_F(PictureFiles, MalformedFilesLeaveAnEmptyBitmap) {
         {"huge.ppm", "P6 100000 100000 255\n\1\2\3", "File is truncated. in class 'TRasterBitmap'",
          false},
         {"short.ppm", "P3 2 2 255 1 2 3", "File is truncated. in class 'TRasterBitmap'", false},
+        {"P61.ppm", "P61 1 1 255\n\1\2\3",
+         "Only P3/P6 ppm picture is supported. in class 'TRasterBitmap'", false},
+        // 2^32 + 1 would wrap around to a width of 1; the header holds it at the limit.
+        {"wrap.ppm", "P6 4294967297 1 255\n\1\2\3", "File is truncated. in class 'TRasterBitmap'",
+         false},
         {"mapped.tga", TgaHeader(1, 1, 1, 24, 0, 0, 1) + "abc",
          "Only 24/32 bit color uncompressed tga image is supported. in class 'TRasterBitmap'",
          false},
@@ -579,6 +589,22 @@ TEST_F(PictureFiles, PictureDecodedAheadOnAWorker) {
     EXPECT_FALSE(Load.Take(Name("other.png"))) << "decoded another file";
     EXPECT_TRUE(Presenter.Messages.empty());
     EXPECT_TRUE(FatalLines.empty());
+}
+
+// The map is decoded on a worker while the interface thread reads its settings, whose
+// numbers are expressions: a picture reader must share nothing with those readings. Run
+// under the thread sanitizer, which sees any access the two make to common state.
+TEST_F(PictureFiles, PicturesDecodeWhileTheInterfaceReadsExpressions) {
+    const std::u16string Ppm = Write("map.ppm", "P3\n# map\n2 1\n255\n255 0 0 0 0 255\n");
+    TPictureLoad Load;
+    for (int Round = 0; Round < 20; ++Round) {
+        Load.Start(Ppm);
+        for (int I = 0; I < 50; ++I)
+            ASSERT_EQ(TextToReal(u"(1 + 2) * 3 - sqrt(16)", ifIO, nullptr, -100, 0, 100), 5);
+        std::unique_ptr<TRasterBitmap> D = Load.Take(Ppm);
+        ASSERT_TRUE(D);
+        EXPECT_EQ(Px(*D, 1, 0), 0x0000FFu);
+    }
 }
 
 TEST(PictureExt, LowerCaseWithoutTheDot) {

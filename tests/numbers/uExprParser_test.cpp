@@ -355,7 +355,6 @@ TEST(ExprParserGrammar, NodesNameTheirFunctions) {
     EXPECT_EQ(Root->Args[1]->Operation, "fact");
     ASSERT_EQ(Root->Args[1]->Args.size(), 1u);
     EXPECT_EQ(Root->Args[1]->Args[0]->Operation, "Less");
-    FreeTree(Root);
 }
 
 TEST(ExprParserGrammar, RefusesTreesTooDeepToEvaluate) {
