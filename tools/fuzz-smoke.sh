@@ -21,6 +21,7 @@ fuzzers=(
   fuzz_ppm:ppm
   fuzz_tga:tga
   fuzz_picture:picture
+  fuzz_save_resize:save_resize
   fuzz_cli_options:cli_options
   fuzz_batch:batch
 )

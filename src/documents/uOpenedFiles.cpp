@@ -3,6 +3,7 @@
 
 #include "documents/ufOpenedFiles.h"
 
+#include "controls/uAPI.h"
 #include "files/uConfigFile.h"
 #include "files/uFiles.h"
 #include "files/uParams.h"
@@ -16,9 +17,7 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QDBusConnection>
-#include <QDBusConnectionInterface>
-#include <QDBusPendingCallWatcher>
-#include <QDBusPendingReply>
+#include <QDBusMessage>
 #include <QDateTime>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -34,6 +33,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -109,6 +109,36 @@ void ShowPropertiesDialog(QWidget* Owner, const std::u16string& FileName) {
     QObject::connect(Buttons, &QDialogButtonBox::accepted, &Dialog, &QDialog::accept);
     Layout->addRow(Buttons);
     Dialog.exec();
+}
+
+// Asks the file manager that serves the freedesktop interface for the properties window of
+// FileName. Nothing when it shows it; otherwise why not: empty when no file manager serves
+// the interface, else the bus's error. Blocks for up to the bus's time-out, so it runs on a
+// background thread; the bus connection may be used from any thread.
+std::optional<std::u16string> AskFileManagerForProperties(const std::u16string& FileName) {
+    static const QString Service = QStringLiteral("org.freedesktop.FileManager1");
+    QDBusConnection Bus = QDBusConnection::sessionBus();
+    if (!Bus.isConnected()) return std::u16string();
+    // The bus itself is asked by plain messages: its interface object belongs to the thread
+    // that made the connection.
+    auto AskBus = [&Bus](const char* Method, const QVariantList& Args) {
+        QDBusMessage Call = QDBusMessage::createMethodCall(
+            QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+            QStringLiteral("org.freedesktop.DBus"), QString::fromLatin1(Method));
+        Call.setArguments(Args);
+        const QDBusMessage Reply = Bus.call(Call, QDBus::Block);
+        return Reply.arguments().value(0);
+    };
+    if (!AskBus("NameHasOwner", {Service}).toBool() &&
+        !AskBus("ListActivatableNames", {}).toStringList().contains(Service))
+        return std::u16string();
+    QDBusMessage Call =
+        QDBusMessage::createMethodCall(Service, QStringLiteral("/org/freedesktop/FileManager1"),
+                                       Service, QStringLiteral("ShowItemProperties"));
+    Call << QStringList{QUrl::fromLocalFile(Q(FileName)).toString()} << QString();
+    const QDBusMessage Reply = Bus.call(Call, QDBus::Block);
+    if (Reply.type() == QDBusMessage::ErrorMessage) return U(Reply.errorMessage());
+    return std::nullopt;
 }
 
 } // namespace
@@ -843,35 +873,17 @@ void TOpenedFiles::Properties1Click() {
     const TOpenedFileItem* Item = ActualItem();
     if (!Item) return;
     const std::u16string Name = Item->FileName;
-    // The file manager's own properties window when one serves the freedesktop interface,
-    // else a small window of ours.
-    static const QString Service = QStringLiteral("org.freedesktop.FileManager1");
-    QDBusConnection Bus = QDBusConnection::sessionBus();
-    bool Available = false;
-    if (Bus.isConnected() && Bus.interface()) {
-        Available = Bus.interface()->isServiceRegistered(Service).value();
-        if (!Available) {
-            const QDBusReply<QStringList> Activatable = Bus.interface()->activatableServiceNames();
-            Available = Activatable.isValid() && Activatable.value().contains(Service);
-        }
-    }
-    if (!Available) {
-        ShowPropertiesDialog(FOwner, Name);
-        return;
-    }
-    QDBusMessage Call =
-        QDBusMessage::createMethodCall(Service, QStringLiteral("/org/freedesktop/FileManager1"),
-                                       Service, QStringLiteral("ShowItemProperties"));
-    Call << QStringList{QUrl::fromLocalFile(Q(Name)).toString()} << QString();
-    auto* Watcher = new QDBusPendingCallWatcher(Bus.asyncCall(Call), this);
-    connect(Watcher, &QDBusPendingCallWatcher::finished, this,
-            [this, Name](QDBusPendingCallWatcher* W) {
-                if (W->isError()) {
-                    MainLogAdd(u"ShowItemProperties: " + U(W->error().message()), mlWarning);
-                    ShowPropertiesDialog(FOwner, Name);
-                }
-                W->deleteLater();
-            });
+    // Asking the session bus may take as long as its time-out when the file manager hangs,
+    // so it is asked on a thread of its own; our own window, when it must stand in, is shown
+    // on the interface thread.
+    RunInBackground(this, [this, Name]() -> TInterfaceStep {
+        const std::optional<std::u16string> Failure = AskFileManagerForProperties(Name);
+        if (!Failure) return {};
+        return [this, Name, Failure] {
+            if (!Failure->empty()) MainLogAdd(u"ShowItemProperties: " + *Failure, mlWarning);
+            ShowPropertiesDialog(FOwner, Name);
+        };
+    });
 }
 
 void TOpenedFiles::OpenedFiles1Click() {

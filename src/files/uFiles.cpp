@@ -306,8 +306,7 @@ void InitFolders() {
     MainLogFile = Home + u"Log/" + InternalName + u".log";
 }
 
-std::u16string ExpandDir(std::u16string_view Name) {
-    if (Name.empty()) return ExeDir;
+std::u16string ExpandVariables(std::u16string_view Name) {
     std::u16string Result(Name);
     std::size_t From = 0;
     for (;;) {
@@ -325,6 +324,12 @@ std::u16string ExpandDir(std::u16string_view Name) {
             From = Close + 1;
         }
     }
+    return Result;
+}
+
+std::u16string ExpandDir(std::u16string_view Name) {
+    if (Name.empty()) return ExeDir;
+    std::u16string Result = ExpandVariables(Name);
     return Result.front() == u'/' ? Result : ExeDir + Result;
 }
 

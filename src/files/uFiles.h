@@ -47,10 +47,12 @@ extern std::vector<TStringPair> EnvironmentVariables;
 // and the per-user folders. The program calls it first thing; calling it again starts over.
 void InitFolders();
 
-// The absolute form of a stored name. References %NAME% to environment variables with a
-// non-empty value are replaced (the inserted values are not searched again); a "%" without a
-// closing one ends the replacing. A name that then starts with "/" is absolute; any other is
-// relative to ExeDir, and the empty name is ExeDir itself.
+// Name with its references %NAME% to environment variables with a non-empty value replaced
+// (the inserted values are not searched again); a "%" without a closing one ends the
+// replacing.
+std::u16string ExpandVariables(std::u16string_view Name);
+// The absolute form of a stored name: ExpandVariables, then a name that starts with "/" is
+// absolute; any other is relative to ExeDir, and the empty name is ExeDir itself.
 std::u16string ExpandDir(std::u16string_view Name);
 // The storable form of an absolute name: relative to ExeDir when inside it, else with the
 // longest leading folder that the value of an environment variable names (HOME, for example)

@@ -1,15 +1,16 @@
 // The area operations of TRasterBitmap: generated patterns, form backgrounds, textures,
 // resizing by area averaging and colour counting.
 
+#include "files/uFiles.h"
 #include "graphics/Effects.h"
 #include "graphics/GraphArith.h"
-#include "files/uFiles.h"
 #include "graphics/uRasterBitmap.h"
 
 #include <algorithm>
 #include <bit>
 #include <cstring>
 #include <emmintrin.h>
+#include <future>
 #include <numeric>
 #include <optional>
 #include <thread>
@@ -708,13 +709,18 @@ void TRasterBitmap::Resize(int NewX, int NewY, const TRasterBitmap* BmpS,
     if (InterruptProcedure || Cores < 2 || std::int64_t(NewX) * NewY < (1 << 18)) {
         Band(0, NewY, InterruptProcedure);
     } else {
-        std::vector<std::thread> Workers;
+        // The bands' futures wait for their threads when they go, so every thread is joined
+        // before the plan and the pictures it reads go, also when starting a thread or a band
+        // fails; get() hands a band's failure on to the caller.
+        std::vector<std::future<void>> Workers;
+        Workers.reserve(Cores - 1);
         for (unsigned K = 1; K < Cores; ++K)
-            Workers.emplace_back(Band, int(std::int64_t(NewY) * K / Cores),
-                                 int(std::int64_t(NewY) * (K + 1) / Cores), nullptr);
+            Workers.push_back(std::async(std::launch::async, Band,
+                                         int(std::int64_t(NewY) * K / Cores),
+                                         int(std::int64_t(NewY) * (K + 1) / Cores), nullptr));
         Band(0, int(NewY / Cores), nullptr);
-        for (std::thread& T : Workers)
-            T.join();
+        for (std::future<void>& W : Workers)
+            W.get();
     }
     if (&Dst == &Temp) FromBitmap(&Temp);
 }

@@ -1,6 +1,7 @@
 #include "shell/uCommon.h"
 #include "graphics/uQtText.h"
 
+#include "controls/uAPI.h"
 #include "files/uConfigFile.h"
 #include "files/uFiles.h"
 #include "files/uMultiIns.h"
@@ -14,14 +15,12 @@
 #include <QAbstractButton>
 #include <QActionGroup>
 #include <QApplication>
-#include <QDesktopServices>
 #include <QFontDatabase>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSocketNotifier>
 #include <QTimer>
-#include <QUrl>
 
 #include <future>
 #include <memory>
@@ -79,10 +78,6 @@ void BringToFront(QWidget* Form) {
 }
 bool InstanceStarted = false;
 
-void OpenWithSystem(const std::u16string& Name) {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(Q(Name)));
-}
-
 QMenu* FindMenu(QWidget* MainForm, const char* Name) {
     return MainForm->findChild<QMenu*>(QString::fromLatin1(Name));
 }
@@ -109,21 +104,21 @@ void AddOptionsEntries(QWidget* MainForm) {
     QAction* ViewIniFile1 = AddItem(Options1, "ViewIniFile1", QObject::tr("View Options File"));
     QObject::connect(ViewIniFile1, &QAction::triggered, [] {
         if (MainIni) MainIni->SaveToFile();
-        OpenWithSystem(MainIniFile);
+        ShellOpen(MainIniFile);
     });
     QMenu* Log1 = Options1->addMenu(QObject::tr("Log"));
     Log1->setObjectName("Log1");
-    QObject::connect(
-        AddItem(Log1, "ViewLogFile1", QObject::tr("View Log File")), &QAction::triggered, [] {
-            auto* Log = dynamic_cast<TLog*>(MainLog());
-            if (Log) Log->Flush();
-            OpenWithSystem(Log && !Log->FileName().empty() ? Log->FileName() : MainLogFile);
-        });
+    QObject::connect(AddItem(Log1, "ViewLogFile1", QObject::tr("View Log File")),
+                     &QAction::triggered, [] {
+                         auto* Log = dynamic_cast<TLog*>(MainLog());
+                         if (Log) Log->Flush();
+                         ShellOpen(Log && !Log->FileName().empty() ? Log->FileName() : MainLogFile);
+                     });
     QObject::connect(AddItem(Log1, "ViewAllLogFiles1", QObject::tr("View All Log Files")),
                      &QAction::triggered, [] {
                          std::u16string Dir = MainLogFile;
                          ParentDir(Dir);
-                         OpenWithSystem(Dir);
+                         ShellOpen(Dir);
                      });
     QMenu* LoggingLevel1 = Log1->addMenu(QObject::tr("Logging Level"));
     LoggingLevel1->setObjectName("LoggingLevel1");
@@ -144,12 +139,11 @@ void AddHelpEntries(QWidget* MainForm) {
     if (!Help1) return;
     if (!Help1->isEmpty()) Help1->addSeparator();
     QObject::connect(AddItem(Help1, "WebHomepage1", QObject::tr("Web Homepage")),
-                     &QAction::triggered,
-                     [] { QDesktopServices::openUrl(QUrl(Q(ProjectInfo(piWeb)))); });
+                     &QAction::triggered, [] { ShellOpen(ProjectInfo(piWeb)); });
     std::u16string Local = ExeDir + u"ReadMe/index.html";
     if (FileExistsEx(Local))
         QObject::connect(AddItem(Help1, "LocalHomepage1", QObject::tr("Local Homepage")),
-                         &QAction::triggered, [Local] { OpenWithSystem(Local); });
+                         &QAction::triggered, [Local] { ShellOpen(Local); });
     QObject::connect(AddItem(Help1, "Parameters1", QObject::tr("View Parameters...")),
                      &QAction::triggered, [] { ShowHelp(); });
 }

@@ -16,10 +16,13 @@
 #include "text/uTypes.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 
 #include <fcntl.h>
@@ -311,6 +314,28 @@ class TDocumentsTest : public QObject {
         QCOMPARE(R.Items()[0].Exists, reYes);
         QCOMPARE(R.Items()[1].Exists, reUnknown);
         QVERIFY(R.Items()[1].MenuItem);
+    }
+
+    // The file manager is asked on a thread of its own: the command returns at once, and
+    // without a bus to ask, our own properties window follows on the interface thread.
+    void propertiesDoNotHoldUpTheInterface() {
+        qputenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + Dir + "no-bus").toLocal8Bit());
+        const QString Name = WriteList("props.csv", "Oslo,10.75,-59.91\r\n");
+        TDocWindow W;
+        QVERIFY(W.Files->OpenedFileLoadFromFile(U(Name), false));
+        QString Seen;
+        QTimer Poll;
+        Poll.setInterval(10);
+        connect(&Poll, &QTimer::timeout, [&Seen] {
+            if (auto* D = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                Seen = D->windowTitle();
+                D->reject();
+            }
+        });
+        Poll.start();
+        W.Files->Properties1Click();
+        QVERIFY(Seen.isEmpty());
+        QTRY_COMPARE_WITH_TIMEOUT(Seen, QStringLiteral("Properties"), 10000);
     }
 
     void filterAndNoName() {

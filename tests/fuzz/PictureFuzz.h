@@ -14,20 +14,25 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-// The picture limit of one input: 2^20 pixels, a 4 MiB pixel block. Each target sets it
-// with a TScopedPictureLimit around the input it reads.
+// The picture limit of one input: 2^20 pixels, a 4 MiB pixel block. Each reader's target
+// sets it with a TScopedPictureLimit around the input it reads.
 inline constexpr std::int64_t FuzzPictureLimit = std::int64_t(1) << 20;
 
-// A file of the given extension in a folder of this process, rewritten for every input.
-inline std::u16string ScratchPicture(const std::uint8_t* Data, std::size_t Size,
-                                     const std::string& Ext) {
+// A folder of this process for the files the targets write.
+inline const std::string& ScratchDir() {
     static const std::string Dir = [] {
         std::string D = (access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp") +
                         std::string("/daylark-fuzz-") + std::to_string(getpid());
         mkdir(D.c_str(), 0700);
         return D;
     }();
-    const std::string Name = Dir + "/input." + Ext;
+    return Dir;
+}
+
+// A file of the given extension in the scratch folder, rewritten for every input.
+inline std::u16string ScratchPicture(const std::uint8_t* Data, std::size_t Size,
+                                     const std::string& Ext) {
+    const std::string Name = ScratchDir() + "/input." + Ext;
     if (FILE* F = std::fopen(Name.c_str(), "wb")) {
         std::fwrite(Data, 1, Size, F);
         std::fclose(F);

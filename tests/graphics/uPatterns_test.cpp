@@ -236,10 +236,20 @@ TEST(Patterns, ResizeMatchesTheDefinition) {
     struct Case {
         int W, H, NewX, NewY;
         bool Holes;
-    } Cases[] = {{37, 23, 20, 30, false}, {16, 8, 15, 7, false},   {9, 7, 2, 3, false},
-                 {5, 4, 13, 11, false},   {37, 23, 20, 30, true},  {6, 6, 4, 4, true},
-                 {300, 3, 7, 2, false},   {32, 16, 30, 15, false}, {2, 2, 3, 3, false},
-                 {8, 4, 4, 2, false},     {4, 4, 7, 5, false}};
+    } Cases[] = {{37, 23, 20, 30, false},
+                 {16, 8, 15, 7, false},
+                 {9, 7, 2, 3, false},
+                 {5, 4, 13, 11, false},
+                 {37, 23, 20, 30, true},
+                 {6, 6, 4, 4, true},
+                 {300, 3, 7, 2, false},
+                 {32, 16, 30, 15, false},
+                 {2, 2, 3, 3, false},
+                 {8, 4, 4, 2, false},
+                 {4, 4, 7, 5, false},
+                 // Large enough to be made in bands on several threads.
+                 {150, 100, 700, 400, false},
+                 {150, 100, 700, 400, true}};
     std::uint32_t Seed = 12345;
     for (const Case& C : Cases) {
         TRasterBitmap S, D;

@@ -1,0 +1,29 @@
+#pragma once
+// Requests to the desktop that may take their time: opening a file, folder or web address
+// with the program the desktop associates with it, and asking the file manager for a file's
+// properties window. They run on threads of their own, so that a slow handler (a browser
+// starting, a network folder, a file manager that does not answer) never holds up the
+// interface; what they report is handled back on the interface thread.
+
+#include <QObject>
+
+#include <functional>
+#include <string>
+
+// What a background job leaves for the interface thread to do once it is done.
+using TInterfaceStep = std::function<void()>;
+
+// Runs Work on a thread of its own and then the step it returns on the interface thread,
+// unless Context (an object of the interface thread, or null for none) is gone by then.
+// Nobody waits for the thread: a handler that keeps running (an editor the opener waits
+// for) must not hold up the end of the program. Call it from the interface thread.
+void RunInBackground(QObject* Context, std::function<TInterfaceStep()> Work);
+
+// The program that opens a name with the desktop's handler for it; its exit code tells
+// whether that worked (0), the name does not exist (2) or nothing can open it (3, 4).
+extern std::string ShellOpenProgram;
+
+// Logs "ShellExecute " + FileName + " " at the Debug level and opens FileName, its
+// %NAME% references expanded, with ShellOpenProgram; returns at once. A failure is reported
+// on the interface thread with the retry offer, and the name is opened again on Retry.
+void ShellOpen(const std::u16string& FileName);

@@ -1,0 +1,109 @@
+// Opening names with the desktop's handler: a stand-in opener script records what it was
+// given and exits with the code the test asks for, so that the interface thread's part (no
+// waiting, the report, the retry) can be watched.
+
+#include "controls/uAPI.h"
+#include "services/uMsg.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <atomic>
+
+class TestAPI : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir Dir;
+    TRecordingPresenter Presenter;
+
+    QString Path(const char* Name) const { return Dir.filePath(QString::fromLatin1(Name)); }
+
+    // An opener that appends its argument to "calls", sleeps Seconds and exits with Code.
+    void MakeOpener(int Code, int Seconds = 0) {
+        QFile Script(Path("opener"));
+        QVERIFY(Script.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        Script.write(QStringLiteral("#!/bin/sh\nsleep %1\nprintf '%s\\n' \"$1\" >> '%2'\nexit %3\n")
+                         .arg(Seconds)
+                         .arg(Path("calls"), QString::number(Code))
+                         .toUtf8());
+        Script.close();
+        Script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        ShellOpenProgram = Path("opener").toStdString();
+        QFile::remove(Path("calls"));
+    }
+
+    QStringList Calls() const {
+        QFile File(Path("calls"));
+        if (!File.open(QIODevice::ReadOnly)) return {};
+        return QString::fromUtf8(File.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+
+  private slots:
+    void initTestCase() {
+        QVERIFY(Dir.isValid());
+        SetMessagePresenter(&Presenter);
+        qputenv("DAYLARK_API_TEST", QFile::encodeName(Dir.path()));
+    }
+    void cleanupTestCase() { SetMessagePresenter(nullptr); }
+    void init() {
+        Presenter.Messages.clear();
+        Presenter.Answers.clear();
+    }
+
+    // The interface goes on at once; the handler gets the name with its references expanded
+    // as one argument, spaces and all.
+    void opensWithoutWaiting() {
+        MakeOpener(0, 2);
+        QElapsedTimer Clock;
+        Clock.start();
+        ShellOpen(u"%DAYLARK_API_TEST%/a b.txt");
+        QVERIFY(Clock.elapsed() < 1000);
+        QTRY_COMPARE_WITH_TIMEOUT(Calls(), QStringList{Path("a b.txt")}, 10000);
+        QTest::qWait(100);
+        QVERIFY(Presenter.Messages.empty());
+    }
+
+    // A failure is reported on the interface thread with the name as given; Retry opens it
+    // again, Ignore ends the attempt.
+    void failuresOfferRetry() {
+        MakeOpener(2);
+        Presenter.Answers = {0, 1}; // Retry, then Ignore
+        ShellOpen(u"%DAYLARK_API_TEST%/missing.txt");
+        QTRY_COMPARE_WITH_TIMEOUT(int(Presenter.Messages.size()), 2, 10000);
+        QTest::qWait(200);
+        QCOMPARE(int(Presenter.Messages.size()), 2);
+        QCOMPARE(Calls().size(), 2);
+        const TMessage& M = Presenter.Messages[0];
+        QVERIFY(M.Retry);
+        QCOMPARE(QString::fromStdU16String(ReplaceParams(M.Text, M.Param)),
+                 QString::fromStdU16String(ErrorCodeToStr(ENOENT)) +
+                     QStringLiteral("\n%DAYLARK_API_TEST%/missing.txt"));
+    }
+
+    // A missing opener is a failure like any other.
+    void missingOpenerIsReported() {
+        ShellOpenProgram = Path("no-such-opener").toStdString();
+        ShellOpen(u"/tmp");
+        QTRY_COMPARE_WITH_TIMEOUT(int(Presenter.Messages.size()), 1, 10000);
+    }
+
+    // A step for an object that has gone by the time the work ends is dropped.
+    void stepsOfAGoneContextAreDropped() {
+        auto* Context = new QObject;
+        bool Ran = false;
+        std::atomic<bool> Started = false;
+        RunInBackground(Context, [&Started, &Ran]() -> TInterfaceStep {
+            Started = true;
+            return [&Ran] { Ran = true; };
+        });
+        delete Context;
+        QTRY_VERIFY(Started);
+        QTest::qWait(100);
+        QVERIFY(!Ran);
+    }
+};
+
+QTEST_MAIN(TestAPI)
+#include "tst_API.moc"

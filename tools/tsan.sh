@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Builds the programs whose tests start threads with ThreadSanitizer into build-tsan/ and
+# runs those tests: the map picture decoded on a worker while settings are read, the banded
+# picture resizing, the single-instance hand-over, the font worker and the map worker of the
+# whole program, the desktop opener and the file manager's properties call. Exits non-zero
+# when a test fails or the sanitizer reports a race.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+launcher=()
+if command -v ccache >/dev/null; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi
+cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDAYLARK_SANITIZE_THREAD=ON \
+  -DDAYLARK_BUILD_BENCH=OFF "${launcher[@]}" >/dev/null
+cmake --build build-tsan -j "$(nproc)" --target graphics_tests files_tests tst_API \
+  tst_Documents tst_Daylark daylark
+
+# Qt's own libraries are not instrumented; what they do inside is left to them, and the
+# sanitizer stops the test with an error at the first report in our code.
+export TSAN_OPTIONS="halt_on_error=1 exitcode=66 suppressions=$PWD/tools/tsan.supp ${TSAN_OPTIONS:-}"
+ctest --test-dir build-tsan --output-on-failure -j "$(nproc)" --timeout 600 -R \
+  'PictureFiles\.Picture|Patterns\.Resize|SingleInstance|MultiIns|controls\.tst_API|documents\.tst_Documents|shell\.tst_Daylark'
