@@ -39,10 +39,11 @@ inline constexpr std::array<TPictureType, 10> PictureTypes{{
 // The extension of a file name in lower case, without the dot; empty when there is none.
 std::u16string PictureExt(std::u16string_view FileName);
 
-// The largest picture, in pixels, a decoder accepts: 2^28 pixels make a 1 GiB pixel block.
-// A file of a few bytes can declare a picture of billions of pixels; such a file is refused
-// with "Picture is too large." before any memory is taken. The fuzz targets and the tests
-// lower it, each for one scope only (TScopedPictureLimit).
+// The largest picture, in pixels, a decoder accepts and a bitmap takes: 2^28 pixels make a
+// 1 GiB pixel block. A file of a few bytes can declare a picture of billions of pixels; such a
+// file is refused with "Picture is too large." before any memory is taken, and so is a size
+// change beyond it. The readers' fuzz targets and the tests lower it, each for one scope only
+// (TScopedPictureLimit).
 extern std::int64_t MaxPicturePixels;
 
 // Sets MaxPicturePixels for one scope and puts the previous limit back when the scope ends,

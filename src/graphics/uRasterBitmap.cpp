@@ -2,6 +2,7 @@
 
 #include "graphics/Effects.h"
 #include "graphics/GraphArith.h"
+#include "graphics/uPictureFile.h"
 #include "services/uMsg.h"
 
 #include <QClipboard>
@@ -14,8 +15,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
-#include <sys/mman.h>
 #include <optional>
+#include <sys/mman.h>
 #include <utility>
 #include <vector>
 
@@ -131,6 +132,9 @@ void TRasterBitmap::MakeBlock(int NewWidth, int NewHeight, TColor InitialColor, 
     FByteX = WidthToByte();
     if (!Empty()) {
         try {
+            // A size computed from outside input (a resize to a typed size, a window grown
+            // without end) would otherwise take any amount of memory.
+            CheckPictureSize(FWidth, FHeight);
             std::size_t Size = DataSize();
             // A fresh block is zeroed even without a colour so that nothing stale shows,
             // unless the caller writes every pixel.

@@ -674,7 +674,12 @@ void TRasterBitmap::Resize(int NewX, int NewY, const TRasterBitmap* BmpS,
     TRasterBitmap& Dst = Src == this ? Temp : *this;
     Dst.ChangeRB = Src->ChangeRB;
     Dst.SetSize(NewX, NewY, clNone);
-    if (Dst.Empty()) return;
+    if (Dst.Empty()) {
+        // The new size could not be made (the bitmap has said why): the picture goes, as it
+        // goes when made into another bitmap, so that nobody takes the old one for the new.
+        FreeImage();
+        return;
+    }
     Dst.Transparent = Src->Transparent;
     Dst.TransparentColor = Src->TransparentColor;
 

@@ -33,8 +33,7 @@ bool SameColours(const TRasterBitmap& A, const TRasterBitmap& B) {
     if (A.Width() != B.Width() || A.Height() != B.Height()) return false;
     for (int Y = 0; Y < A.Height(); ++Y)
         for (int X = 0; X < A.Width(); ++X)
-            if ((A.GetPixelAddr(X, Y)->L() ^ B.GetPixelAddr(X, Y)->L()) & 0xFFFFFF)
-                return false;
+            if ((A.GetPixelAddr(X, Y)->L() ^ B.GetPixelAddr(X, Y)->L()) & 0xFFFFFF) return false;
     return true;
 }
 

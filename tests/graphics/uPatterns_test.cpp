@@ -1,5 +1,6 @@
 #include "TestBitmaps.h"
 #include "graphics/uRasterBitmap.h"
+#include "services/uMsg.h"
 
 #include <gtest/gtest.h>
 
@@ -277,6 +278,22 @@ TEST(Patterns, ResizeMatchesTheDefinition) {
     Fill(S, 32, 16, 0xFFFFFFFF);
     D.Resize(30, 15, &S, nullptr);
     EXPECT_EQ(CountDifferent(D, 0x00FFFFFF), 0);
+}
+
+// A new size beyond the picture limit takes no memory: the picture goes with a message,
+// whether it is made from another bitmap or in place.
+TEST(Patterns, ResizeBeyondThePictureLimit) {
+    TRecordingPresenter Presenter;
+    TScopedPresenter Scope(Presenter);
+    TRasterBitmap S, D;
+    Fill(S, 4, 4, 7);
+    D.Resize(65535, 65535, &S, nullptr);
+    EXPECT_TRUE(D.Empty());
+    S.Resize(65535, 5000, nullptr, nullptr);
+    EXPECT_TRUE(S.Empty());
+    ASSERT_EQ(Presenter.Messages.size(), 2u);
+    EXPECT_EQ(ReplaceParams(Presenter.Messages[0].Text, Presenter.Messages[0].Param),
+              u"Picture is too large. in class TRasterBitmap");
 }
 
 TEST(Patterns, ResizeSpecialCases) {
