@@ -1,6 +1,6 @@
 // Resizing and saving a picture at the program's own picture limit (the readers' targets
 // lower it). The input is a small picture and where it goes: the first bytes give the format
-// to save to, the source size (1..64 each side), the new size (any 16-bit side, 0 included),
+// to save to, the source size (1..64 each side), the new size (16-bit sides, 0 included),
 // whether the picture is resized in place and whether it is transparent; the rest are its
 // pixels, repeated as needed. Beyond the sanitizers' checks: a new size within the limit is
 // the size made, one beyond it leaves an empty picture instead of taking the memory, and a
@@ -15,9 +15,11 @@
 
 namespace {
 
-// Pictures beyond this many pixels are resized but not saved: encoding them tests the
-// codecs' speed, not our code.
-constexpr std::int64_t MaxSavedPixels = std::int64_t(1) << 22;
+// New sizes within the limit but beyond this many pixels are passed over: under the
+// sanitizers, making and encoding them takes longer than an input may, and the arithmetic
+// they would run is the same as for the smaller sizes. Sizes beyond the limit are tried
+// whatever their side lengths, since they must be refused before any work.
+constexpr std::int64_t MaxWorkPixels = std::int64_t(1) << 20;
 
 struct TInput {
     const std::uint8_t* Data;
@@ -53,7 +55,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     const int W = 1 + In.Byte() % 64, H = 1 + In.Byte() % 64;
     const int NewX = In.Word(), NewY = In.Word();
     const std::uint8_t Flags = In.Byte();
-    if (In.Pos >= Size) return 0;
+    const std::int64_t Pixels = std::int64_t(NewX) * NewY;
+    if (In.Pos >= Size || (Pixels > MaxWorkPixels && Pixels <= MaxPicturePixels)) return 0;
 
     TRasterBitmap S;
     S.SetSize(W, H, clNone);
@@ -70,12 +73,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     TRasterBitmap D;
     if (Flags & 2) D.FromBitmap(&S);
     D.Resize(NewX, NewY, Flags & 2 ? nullptr : &S, nullptr);
-    const std::int64_t Pixels = std::int64_t(NewX) * NewY;
     if (NewX > 0 && NewY > 0) {
         const bool Fits = Pixels <= MaxPicturePixels;
         if (Fits ? D.Width() != NewX || D.Height() != NewY : !D.Empty()) std::abort();
     }
-    if (D.Empty() || std::int64_t(D.Width()) * D.Height() > MaxSavedPixels) return 0;
+    if (D.Empty()) return 0;
 
     std::u16string Name = UTF8ToText(ScratchDir() + "/output." + Ext);
     int Quality = -1 - Flags % 100; // never asks
