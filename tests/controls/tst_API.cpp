@@ -79,7 +79,7 @@ class TestAPI : public QObject {
         QVERIFY(M.Retry);
         QCOMPARE(QString::fromStdU16String(ReplaceParams(M.Text, M.Param)),
                  QString::fromStdU16String(ErrorCodeToStr(ENOENT)) +
-                     QStringLiteral("\n%DAYLARK_API_TEST%/missing.txt"));
+                     QStringLiteral("\n'%DAYLARK_API_TEST%/missing.txt'"));
     }
 
     // A missing opener is a failure like any other.

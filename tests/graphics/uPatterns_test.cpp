@@ -249,8 +249,8 @@ TEST(Patterns, ResizeMatchesTheDefinition) {
                  {8, 4, 4, 2, false},
                  {4, 4, 7, 5, false},
                  // Large enough to be made in bands on several threads.
-                 {150, 100, 700, 400, false},
-                 {150, 100, 700, 400, true}};
+                 {13, 7, 520, 510, false},
+                 {13, 7, 520, 510, true}};
     std::uint32_t Seed = 12345;
     for (const Case& C : Cases) {
         TRasterBitmap S, D;
@@ -293,7 +293,7 @@ TEST(Patterns, ResizeBeyondThePictureLimit) {
     EXPECT_TRUE(S.Empty());
     ASSERT_EQ(Presenter.Messages.size(), 2u);
     EXPECT_EQ(ReplaceParams(Presenter.Messages[0].Text, Presenter.Messages[0].Param),
-              u"Picture is too large. in class TRasterBitmap");
+              u"Picture is too large. in class 'TRasterBitmap'");
 }
 
 TEST(Patterns, ResizeSpecialCases) {
