@@ -12,7 +12,10 @@ cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDAYLARK_SANITIZE=ON
   -DDAYLARK_BUILD_BENCH=OFF "${launcher[@]}" >/dev/null
 cmake --build build-asan -j "$(nproc)"
 built=$SECONDS
-export ASAN_OPTIONS="detect_leaks=1:check_initialization_order=1:detect_stack_use_after_return=1"
+# Tests of the picture limit ask for more memory than the sanitizer hands out: the allocation
+# must fail and report, as it does in the plain build, not stop the test.
+export ASAN_OPTIONS="detect_leaks=1:check_initialization_order=1:detect_stack_use_after_return=1:allocator_may_return_null=1"
+export LSAN_OPTIONS="suppressions=$PWD/tools/lsan.supp"
 export UBSAN_OPTIONS="print_stacktrace=1"
 ctest --test-dir build-asan --output-on-failure -j "$(nproc)" --timeout 900
 echo "sanitize: built in $((built - start)) s, tested in $((SECONDS - built)) s"

@@ -93,6 +93,9 @@ TEST_F(PictureCommand, ReportsWithTheProgramsMessages) {
 }
 
 TEST_F(PictureCommand, APictureThatCannotBeMadeIsAFailure) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer reserves more address space than the limit set here";
+#endif
     std::ofstream(Dir / "in.ppm", std::ios::binary) << "P3 1 1 255 1 2 3";
     // 16000 x 16000 pixels are within the limit of a picture but need 1 GiB, more than the
     // address space the tool is given here.
