@@ -6,10 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 start=$SECONDS
-launcher=()
-if command -v ccache >/dev/null; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDAYLARK_SANITIZE=ON \
-  -DDAYLARK_BUILD_BENCH=OFF "${launcher[@]}" >/dev/null
+tools/configure.sh build-asan -DDAYLARK_SANITIZE=ON -DDAYLARK_BUILD_BENCH=OFF
 cmake --build build-asan -j "$(nproc)"
 built=$SECONDS
 # Tests of the picture limit ask for more memory than the sanitizer hands out: the allocation

@@ -3,10 +3,7 @@
 # build-nogui/ and runs those tests, so that the core stays free of the toolkit.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-launcher=()
-if command -v ccache >/dev/null; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi
-cmake -S . -B build-nogui -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDAYLARK_BUILD_GUI=OFF \
-  -DDAYLARK_BUILD_BENCH=OFF "${launcher[@]}" >/dev/null
+tools/configure.sh build-nogui -DDAYLARK_BUILD_GUI=OFF -DDAYLARK_BUILD_BENCH=OFF
 if grep -q '^Qt6_DIR:' build-nogui/CMakeCache.txt; then
   echo "test-nogui: the build without the GUI looked for Qt" >&2
   exit 1

@@ -7,10 +7,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-launcher=()
-if command -v ccache >/dev/null; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi
-cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDAYLARK_SANITIZE_THREAD=ON \
-  -DDAYLARK_BUILD_BENCH=OFF "${launcher[@]}" >/dev/null
+tools/configure.sh build-tsan -DDAYLARK_SANITIZE_THREAD=ON -DDAYLARK_BUILD_BENCH=OFF
 cmake --build build-tsan -j "$(nproc)" --target graphics_tests files_tests tst_API \
   tst_Documents tst_Daylark daylark
 

@@ -1,7 +1,7 @@
 // The binary place file decoder on arbitrary bytes, without files. A list that decodes is
 // encoded again, which must decode to the same names and coordinates bit for bit.
 
-#include "FuzzFile.h"
+#include "PlaceFuzz.h"
 #include "places/uDb.h"
 
 #include <string_view>
@@ -18,11 +18,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     TDb Again;
     Again.New(16, "QDlp", 0);
     Check(Again.LoadFromBytes(Db.SaveToBytes(Db.SavedHead()), u"copy.dlp"));
-    Check(Again.DbItemCount == Db.DbItemCount);
-    for (int I = 1; I <= Db.DbItemCount; ++I) {
-        const TDbItem& A = Db.DbItems[std::size_t(I)];
-        const TDbItem& B = Again.DbItems[std::size_t(I)];
-        Check(A.Name == B.Name && A.PData == B.PData);
-    }
+    CheckSamePlaces(Db, Again);
     return 0;
 }

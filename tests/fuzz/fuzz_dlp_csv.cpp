@@ -3,7 +3,7 @@
 // names and coordinates bit for bit, or the save must be refused with one message naming a
 // place and leave no file behind.
 
-#include "FuzzFile.h"
+#include "PlaceFuzz.h"
 #include "places/uPlaceFiles.h"
 #include "services/uMsg.h"
 
@@ -29,11 +29,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     Again.New(16, "QDlp", 0);
     Check(LoadPlaceList(Again, UTF8ToText(Path)));
     Check(Recorder.Messages.empty());
-    Check(Again.DbItemCount == Db.DbItemCount);
-    for (int I = 1; I <= Db.DbItemCount; ++I) {
-        const TDbItem& A = Db.DbItems[std::size_t(I)];
-        const TDbItem& B = Again.DbItems[std::size_t(I)];
-        Check(A.Name == B.Name && A.PData == B.PData);
-    }
+    CheckSamePlaces(Db, Again);
     return 0;
 }
