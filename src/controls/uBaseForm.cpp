@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QIcon>
 #include <QKeyEvent>
+#include <QPushButton>
 #include <QPainter>
 #include <QPointer>
 #include <QScreen>
@@ -203,6 +204,13 @@ void TBaseForm::changeEvent(QEvent* Event) {
         FBackground != baOpenGLBitmap)
         UpdateBackBitmap(true);
     QDialog::changeEvent(Event);
+}
+
+void TBaseForm::ButtonsTakeNoEnter() {
+    for (QPushButton* Button : findChildren<QPushButton*>()) {
+        Button->setAutoDefault(false);
+        Button->setDefault(false);
+    }
 }
 
 void TBaseForm::keyPressEvent(QKeyEvent* Event) {

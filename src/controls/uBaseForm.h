@@ -52,6 +52,10 @@ class TBaseForm : public QDialog {
     // Moves the form into the work area of the monitor nearest to it.
     void KeepOnMonitor();
 
+    // A window that is no question dialog has no button that Enter presses, so that Enter in
+    // one of its boxes ends the typing there and does not press the first button.
+    void ButtonsTakeNoEnter();
+
     // A sizeable form stores its window state and size with its position.
     bool Sizeable = true;
     // Reads or writes the form's placement in the program's configuration, in the section of

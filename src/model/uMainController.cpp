@@ -3,6 +3,7 @@
 #include "model/uDateSteps.h"
 #include "numbers/uInputFormat.h"
 #include "numbers/uOutputFormat.h"
+#include "numbers/uParserMsg.h"
 
 #include <algorithm>
 #include <climits>
@@ -11,8 +12,8 @@
 namespace {
 
 // A coordinate or time-zone box: an expression of the display form within -1000..1000.
-long double ReadBox(const std::u16string& Text) {
-    return TextToReal(Text, ifDisplay, nullptr, -1000, 0, 1000);
+long double ReadBox(const std::u16string& Text, TParserMessages& Messages) {
+    return TextToReal(Text, ifDisplay, &Messages, -1000, 0, 1000);
 }
 
 std::u16string Ascii(const std::string& S) {
@@ -38,7 +39,7 @@ void TMainController::Start() {
     if (Db.DbItemIndex > 0) Db.DbItemIndex = 0;
     if (Autoupdate) State.TimeZone = AutoTimeZone(Place().X);
     DrawEdits();
-    View.ShowTimeZone(RealToText(State.TimeZone, ofDisplay));
+    ShowZone();
     MapIndex = 0;
     for (std::size_t I = 0; I < MapNames.size(); ++I)
         if (MapNames[I] == MapName) {
@@ -68,8 +69,61 @@ void TMainController::Calculate() {
 
 void TMainController::DrawEdits() {
     if (PlaceListEmpty()) return;
+    ClearUnread(nbLongitude);
+    ClearUnread(nbLatitude);
     View.ShowCoordinates(CoordinateText(Place().X), CoordinateText(Place().Y));
-    if (Autoupdate) View.ShowTimeZone(RealToText(State.TimeZone, ofDisplay));
+    if (Autoupdate) ShowZone();
+}
+
+void TMainController::ShowZone() {
+    ClearUnread(nbTimeZone);
+    View.ShowTimeZone(RealToText(State.TimeZone, ofDisplay));
+}
+
+void TMainController::ClearUnread(TNumberBox Box) {
+    if (!FUnread[Box]) return;
+    FUnread[Box] = false;
+    View.ShowBoxMessage(Box, {});
+}
+
+template <class TRead> bool TMainController::ReadNumberBox(TNumberBox Box, TRead Read) {
+    // With a collector the reader also names text after the value ("3q"), which it otherwise
+    // passes over; every complaint leaves the value as it was.
+    TParserMessages Messages;
+    std::u16string Problem;
+    try {
+        Read(Messages);
+        Problem = Messages.ToString();
+    } catch (const EConvertError& E) {
+        Problem = E.Text();
+    }
+    if (!Problem.empty()) {
+        FUnread[Box] = true;
+        View.ShowBoxMessage(Box, Problem);
+        return false;
+    }
+    ClearUnread(Box);
+    return true;
+}
+
+void TMainController::NumberBoxDone(TNumberBox Box) {
+    if (!FUnread[Box]) return;
+    switch (Box) {
+    case nbLongitude:
+    case nbLatitude:
+        if (PlaceListEmpty()) {
+            ClearUnread(Box);
+            return;
+        }
+        DrawEdits();
+        break;
+    case nbTimeZone:
+        ShowZone();
+        break;
+    case nbYear:
+        DrawEditYear();
+        break;
+    }
 }
 
 void TMainController::DrawEditDate() {
@@ -84,6 +138,7 @@ void TMainController::DrawEditDate() {
 }
 
 void TMainController::DrawEditYear() {
+    ClearUnread(nbYear);
     View.ShowYear(Ascii(std::to_string(State.Year)));
 }
 
@@ -135,24 +190,49 @@ void TMainController::PlaceRowPick(int Row) {
 }
 
 void TMainController::EditCXChange(const std::u16string& Text) {
+    long double X = 0;
+    if (!ReadNumberBox(nbLongitude, [&](TParserMessages& M) { X = ReadBox(Text, M); })) return;
     Db.DbNew();
-    Place().X = double(ReadBox(Text));
+    Place().X = double(X);
     if (Autoupdate) {
         AutoupdateZone();
-        View.ShowTimeZone(RealToText(State.TimeZone, ofDisplay));
+        ShowZone();
     }
     PlaceRefresh();
 }
 
 void TMainController::EditCYChange(const std::u16string& Text) {
+    long double Y = 0;
+    if (!ReadNumberBox(nbLatitude, [&](TParserMessages& M) { Y = ReadBox(Text, M); })) return;
     Db.DbNew();
-    Place().Y = double(ReadBox(Text));
+    Place().Y = double(Y);
     PlaceRefresh();
 }
 
 void TMainController::EditTZChange(const std::u16string& Text) {
-    State.TimeZone = ReadBox(Text);
+    long double Zone = 0;
+    if (!ReadNumberBox(nbTimeZone, [&](TParserMessages& M) { Zone = ReadBox(Text, M); })) return;
+    State.TimeZone = Zone;
     PlaceRefresh();
+}
+
+void TMainController::StepNumberBox(TNumberBox Box, int Delta) {
+    switch (Box) {
+    case nbLongitude:
+    case nbLatitude: {
+        if (PlaceListEmpty()) return;
+        Db.DbNew();
+        double& Value = Box == nbLongitude ? Place().X : Place().Y;
+        Value = std::clamp(Value + Delta, -1000.0, 1000.0);
+        NewPlaceRefresh();
+        break;
+    }
+    case nbYear:
+        YearClick(Delta);
+        break;
+    case nbTimeZone:
+        break;
+    }
 }
 
 void TMainController::MapMovePlace(const TFloPoint* P, bool Click) {
@@ -224,7 +304,12 @@ void TMainController::GoToFound(const std::optional<TCalendarDate>& Found) {
 }
 
 void TMainController::EditYearChange(const std::u16string& Text) {
-    State.Year = TextToInt(Text, ifDisplay, INT_MIN, FToday().Year, INT_MAX, 1, nullptr);
+    int Year = 0;
+    const auto Read = [&](TParserMessages& M) {
+        Year = TextToInt(Text, ifDisplay, INT_MIN, FToday().Year, INT_MAX, 1, &M);
+    };
+    if (!ReadNumberBox(nbYear, Read)) return;
+    State.Year = Year;
     SetCalendar(Date());
     DateRefresh();
 }

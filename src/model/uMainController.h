@@ -12,10 +12,14 @@
 #include "places/uDb.h"
 #include "text/uTypes.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
+
+// The number boxes of the program windows, read on every keystroke.
+enum TNumberBox : std::uint8_t { nbLongitude, nbLatitude, nbTimeZone, nbYear };
 
 // What the controller asks of the windows. The view sets its controls with their change
 // handlers detached, so that nothing it is told comes back as an input.
@@ -42,6 +46,9 @@ class TMainView {
     virtual void RepaintMap() = 0;
     virtual void RepaintDayLine() = 0;
     virtual void RepaintAzimuth() = 0;
+    // The reader's message for a box whose text does not read yet, shown beside the box
+    // without taking the focus; an empty message clears it.
+    virtual void ShowBoxMessage(TNumberBox Box, const std::u16string& Message) = 0;
 };
 
 class TMainController {
@@ -86,8 +93,9 @@ class TMainController {
     // Pass, map, day bar, azimuth diagram.
     void PlaceRefresh();
 
-    // The main window's boxes. A text the reader rejects raises its conversion error; the
-    // value then stays.
+    // The main window's boxes, read as the user types. A text the reader rejects (a half-typed
+    // "-" or "14+") keeps the last good value and the box shows the reader's message; the value
+    // is applied as soon as the text reads.
     void ComboBoxItemsChange();
     void EditCXChange(const std::u16string& Text);
     void EditCYChange(const std::u16string& Text);
@@ -113,6 +121,13 @@ class TMainController {
     // The date window: the year box's text, a day picked in the calendar (its year the
     // substitute year), a month chosen in the month box.
     void EditYearChange(const std::u16string& Text);
+    // The user left Box or pressed Enter in it: a text that does not read gives way to the
+    // text of the last good value.
+    void NumberBoxDone(TNumberBox Box);
+    bool NumberBoxUnread(TNumberBox Box) const { return FUnread[Box]; }
+    // Up and Down in a coordinate box or the year box: the value steps by Delta units
+    // (degrees, years) from the last good value, and the box shows it.
+    void StepNumberBox(TNumberBox Box, int Delta);
     void Calendar1Change(const TCalendarDate& Picked);
     void ComboBoxMChange(std::uint8_t Month);
 
@@ -134,7 +149,15 @@ class TMainController {
     // A date found by a search becomes the date; nothing changes when none was found.
     void GoToFound(const std::optional<TCalendarDate>& Found);
 
+    // Reads Box's text with Read, which hands its reader the collector it is given; what the
+    // reader complains of becomes the box's message, and the result false.
+    template <class TRead> bool ReadNumberBox(TNumberBox Box, TRead Read);
+    // The box shows the value again: its message, if any, goes.
+    void ClearUnread(TNumberBox Box);
+    void ShowZone();
+
     TMainView& View;
+    std::array<bool, 4> FUnread{};
     std::function<TCalendarDate()> FToday;
     std::uint8_t Month = 1;
     std::uint8_t Day = 1;

@@ -50,6 +50,8 @@ TfDate::TfDate(TfMain* Owner) : TBaseForm(Owner, QStringLiteral("fDate")), Main(
 
     connect(EditYear, &QLineEdit::textChanged, this,
             [this] { Main->Guard([this] { EditYearChange(); }); });
+    connect(EditYear, &QLineEdit::editingFinished, this,
+            [this] { Main->Controller().NumberBoxDone(nbYear); });
     connect(Calendar1, &QCalendarWidget::selectionChanged, this,
             [this] { Main->Guard([this] { Calendar1Change(); }); });
     connect(ComboBoxM, &QComboBox::currentIndexChanged, this,
@@ -57,6 +59,7 @@ TfDate::TfDate(TfMain* Owner) : TBaseForm(Owner, QStringLiteral("fDate")), Main(
     connect(ButtonToday, &QPushButton::clicked, this,
             [this] { Main->Guard([this] { Main->Controller().Today1Click(); }); });
 
+    ButtonsTakeNoEnter();
     resize(250, 300);
     RWFormPos(false);
 }

@@ -369,6 +369,10 @@ void TfMain::CreateControls() {
             [this](const QString& T) { Guard([&] { FController.EditCYChange(U(T)); }); });
     connect(EditTZ, &QLineEdit::textChanged, this,
             [this](const QString& T) { Guard([&] { FController.EditTZChange(U(T)); }); });
+    for (TNumberBox Box : {nbLongitude, nbLatitude, nbTimeZone})
+        connect(NumberBox(Box), &QLineEdit::editingFinished, this,
+                [this, Box] { FController.NumberBoxDone(Box); });
+    ButtonsTakeNoEnter();
     setFixedSize(sizeHint());
 }
 
@@ -438,6 +442,24 @@ void TfMain::RepaintDayLine() {
 
 void TfMain::RepaintAzimuth() {
     if (fResults) fResults->ImageAzimuth->Invalidate();
+}
+
+TEditBox* TfMain::NumberBox(TNumberBox Box) const {
+    switch (Box) {
+    case nbLongitude:
+        return EditCX;
+    case nbLatitude:
+        return EditCY;
+    case nbTimeZone:
+        return EditTZ;
+    case nbYear:
+        return fDate ? fDate->EditYear : nullptr;
+    }
+    return nullptr;
+}
+
+void TfMain::ShowBoxMessage(TNumberBox Box, const std::u16string& Message) {
+    if (TEditBox* Edit = NumberBox(Box)) Edit->ShowProblem(Q(Message));
 }
 
 void TfMain::MapRepaint() {

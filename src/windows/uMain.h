@@ -81,6 +81,8 @@ class TfMain : public TBaseForm, private TMainView {
     void RepaintMap() override { MapRepaint(); }
     void RepaintDayLine() override;
     void RepaintAzimuth() override;
+    void ShowBoxMessage(TNumberBox Box, const std::u16string& Message) override;
+    TEditBox* NumberBox(TNumberBox Box) const;
 
     void SortByX1Click(int Tag);
     void MapClick(int Tag);

@@ -49,6 +49,9 @@ class TRecordingView : public TMainView {
     void RepaintMap() override { Calls.push_back("Map"); }
     void RepaintDayLine() override { Calls.push_back("DayLine"); }
     void RepaintAzimuth() override { Calls.push_back("Azimuth"); }
+    void ShowBoxMessage(TNumberBox Box, const std::u16string& Message) override {
+        Messages[Box] = Message;
+    }
 
     bool Results = true;
     std::vector<std::string> Calls;
@@ -60,6 +63,7 @@ class TRecordingView : public TMainView {
     bool Julian = false;
     std::uint8_t Month = 0;
     bool TodayEnabled = false;
+    std::u16string Messages[4];
 };
 
 using TCalls = std::vector<std::string>;
@@ -124,9 +128,90 @@ TEST_F(MainController, AutoupdateDerivesTheZoneOnlyWhenDown) {
     C.EditTZChange(u"3");
     EXPECT_EQ(C.State.TimeZone, 3);
     EXPECT_FALSE(C.Autoupdate);
-    // A text the reader rejects raises; the value stays as it was.
-    EXPECT_THROW(C.EditCXChange(u"("), EConvertError);
-    EXPECT_EQ(C.Place().X, 100);
+}
+
+// Typing a number one key at a time: the half-typed texts keep the last good value and show
+// the reader's message, the first text that reads is applied at once and clears it.
+TEST_F(MainController, BoxesReadAsTheUserTypes) {
+    struct Box {
+        TNumberBox Kind;
+        void (TMainController::*Change)(const std::u16string&);
+        std::vector<std::u16string> Keys;
+        long double (*Value)(TMainController&);
+        long double Typed;
+    };
+    const Box Boxes[] = {
+        {nbLongitude,
+         &TMainController::EditCXChange,
+         {u"-", u"-7", u"-74"},
+         [](TMainController& C) { return (long double)C.Place().X; },
+         -74},
+        {nbLatitude,
+         &TMainController::EditCYChange,
+         {u"1", u"14", u"14+", u"14+2", u"14+25", u"14+25/", u"14+25/6", u"14+25/60"},
+         [](TMainController& C) { return (long double)C.Place().Y; },
+         14 + 25 / 60.0L},
+        {nbTimeZone,
+         &TMainController::EditTZChange,
+         {u"3q", u"3 q", u"3"},
+         [](TMainController& C) { return C.State.TimeZone; },
+         3},
+        {nbYear,
+         &TMainController::EditYearChange,
+         {u"a", u"ab", u"abc", u"1990"},
+         [](TMainController& C) { return (long double)C.State.Year; },
+         1990},
+    };
+    C.Autoupdate = false;
+    for (const Box& B : Boxes) {
+        SCOPED_TRACE(int(B.Kind));
+        long double Last = B.Value(C);
+        for (const std::u16string& Text : B.Keys) {
+            SCOPED_TRACE(std::string(Text.begin(), Text.end()));
+            (C.*B.Change)(Text);
+            if (C.NumberBoxUnread(B.Kind)) {
+                EXPECT_FALSE(View.Messages[B.Kind].empty());
+                EXPECT_EQ(B.Value(C), Last);
+            } else {
+                EXPECT_TRUE(View.Messages[B.Kind].empty());
+                Last = B.Value(C);
+            }
+        }
+        EXPECT_FALSE(C.NumberBoxUnread(B.Kind));
+        EXPECT_NEAR(double(B.Value(C)), double(B.Typed), 1e-12);
+    }
+    // Each box had texts that did not read on the way.
+    C.EditCXChange(u"-");
+    C.EditTZChange(u"3q");
+    C.EditYearChange(u"abc");
+    for (TNumberBox Box : {nbLongitude, nbTimeZone, nbYear})
+        EXPECT_TRUE(C.NumberBoxUnread(Box)) << int(Box);
+}
+
+// Leaving a box with a text that does not read restores the last good value's text; a box
+// whose text reads keeps it as typed.
+TEST_F(MainController, LeavingABoxRestoresTheLastGoodText) {
+    C.Autoupdate = false;
+    C.EditCXChange(u"14+25/60");
+    View.Longitude = u"as typed";
+    C.NumberBoxDone(nbLongitude);
+    EXPECT_EQ(View.Longitude, u"as typed") << "a readable text is not rewritten";
+    C.EditCXChange(u"14+");
+    C.EditTZChange(u"3q");
+    C.EditYearChange(u"19x");
+    for (TNumberBox Box : {nbLongitude, nbTimeZone, nbYear}) {
+        C.NumberBoxDone(Box);
+        EXPECT_FALSE(C.NumberBoxUnread(Box));
+        EXPECT_TRUE(View.Messages[Box].empty());
+    }
+    EXPECT_EQ(View.Longitude, CoordinateText(14 + 25 / 60.0));
+    EXPECT_EQ(View.Zone, RealToText(C.State.TimeZone, ofDisplay));
+    EXPECT_EQ(View.Year, u"2011");
+    // A place picked elsewhere replaces a half-typed text and its message.
+    C.EditCYChange(u"(");
+    C.MapMovePlace(nullptr, true);
+    EXPECT_FALSE(C.NumberBoxUnread(nbLatitude));
+    EXPECT_TRUE(View.Messages[nbLatitude].empty());
 }
 
 TEST_F(MainController, DateCommandsAndBoxes) {
@@ -294,4 +379,26 @@ TEST_F(MainController, PickedGridRowBecomesTheCurrentPlace) {
     C.PlaceRowPick(-1);
     EXPECT_EQ(C.Db.DbItemIndex, 2);
     EXPECT_TRUE(View.Calls.empty());
+}
+
+// Up and Down step a box's last good value by one unit and show it, a half-typed text and
+// its message giving way.
+TEST_F(MainController, UpAndDownStepTheBoxes) {
+    C.Autoupdate = true;
+    C.EditCXChange(u"14.5");
+    C.EditCXChange(u"14.5+");
+    C.StepNumberBox(nbLongitude, 1);
+    EXPECT_EQ(C.Place().X, 15.5);
+    EXPECT_EQ(View.Longitude, CoordinateText(15.5));
+    EXPECT_TRUE(View.Messages[nbLongitude].empty());
+    EXPECT_EQ(C.State.TimeZone, -1) << "the zone follows a stepped longitude";
+    C.EditCYChange(u"-50");
+    C.StepNumberBox(nbLatitude, -1);
+    EXPECT_EQ(C.Place().Y, -51);
+    EXPECT_EQ(View.Latitude, CoordinateText(-51));
+    C.EditYearChange(u"20x");
+    C.StepNumberBox(nbYear, -1);
+    EXPECT_EQ(C.State.Year, 2010);
+    EXPECT_EQ(View.Year, u"2010");
+    EXPECT_FALSE(C.NumberBoxUnread(nbYear));
 }

@@ -94,11 +94,11 @@ class TDaylarkTest : public QObject {
         CommonFree([M] { delete M; });
     }
 
-    // Replaces a box's text keystroke by keystroke, as the user types it.
+    // Replaces a box's text keystroke by keystroke, as the user types it: the first key
+    // replaces the selected text.
     static void Type(QLineEdit* Box, const QString& Text) {
         Box->setFocus();
         Box->selectAll();
-        QTest::keyClick(Box, Qt::Key_Delete);
         QTest::keyClicks(Box, Text);
     }
 
@@ -184,7 +184,7 @@ class TDaylarkTest : public QObject {
         QVERIFY(Q(Item->FileName).endsWith("/Places/World.csv"));
         QVERIFY(Places()->count() > 400);
         QCOMPARE(Child<QLabel>("PanelCount")->text(), QString::number(Places()->count()));
-        QCOMPARE(Main->windowTitle(), QString("Daylark -  Places/World.csv"));
+        QCOMPARE(Main->windowTitle(), QString("Daylark - Places/World.csv"));
         QVERIFY(Files()->Save1 && Files()->Open1);
     }
 
@@ -201,15 +201,48 @@ class TDaylarkTest : public QObject {
         Type(Edit("EditCY"), "50.08");
         QCOMPARE(Fields(), Expected(14.42, 50.08, -1, {2011, 6, 21}));
         QVERIFY(Child<TfResults>("fResults")->EditDayLength->text() < QString(" 9"));
-        // A box takes expressions; a text it cannot read is reported and the value stays.
+        // A box takes expressions, typed key by key without a dialog on the half-typed ones.
         Type(Edit("EditCX"), "14+25.2/60");
         QCOMPARE(Controller().Place().X, 14.42);
-        Recorder.Texts.clear();
-        Edit("EditCX")->selectAll();
-        QTest::keyClick(Edit("EditCX"), Qt::Key_ParenLeft); // replaces the selected text at once
-        QCOMPARE(Edit("EditCX")->text(), QString("("));
-        QVERIFY(!Recorder.Texts.isEmpty());
-        QCOMPARE(Controller().Place().X, 14.42);
+        QVERIFY(Recorder.Texts.isEmpty());
+    }
+
+    // Texts that do not read yet keep the last good value and mark the box, never a dialog
+    // and never the focus; leaving the box or Enter puts the last good text back.
+    void numberBoxesNeverInterruptTyping() {
+        struct Case {
+            const char* Box;
+            QString Text;
+            QString LastGood;
+        };
+        const Case Cases[] = {{"EditCX", "-74", ""},       {"EditCY", "14+25/60", ""},
+                              {"EditCX", "abc", "-74"},    {"EditTZ", "3q", "3"},
+                              {"EditTZ", "-1.5x", "-1.5"}, {"EditYear", "2011x", "2011"}};
+        if (Button("ButtonUpdate")->Down())
+            QTest::mouseClick(Button("ButtonUpdate"), Qt::LeftButton);
+        for (const Case& C : Cases) {
+            TEditBox* Box = Child<TEditBox>(C.Box);
+            Type(Box, C.Text);
+            QVERIFY2(Recorder.Texts.isEmpty(), qPrintable(Recorder.Texts.join('|')));
+            QCOMPARE(Box->window()->focusWidget(), Box);
+            QCOMPARE(Box->text(), C.Text);
+            const bool Reads = Box->Problem().isEmpty();
+            if (!Reads) QCOMPARE(Box->toolTip(), Box->Problem());
+            if (!C.LastGood.isEmpty()) QVERIFY(!Reads);
+            QTest::keyClick(Box, Qt::Key_Return);
+            QVERIFY(Box->Problem().isEmpty());
+            if (!C.LastGood.isEmpty()) QCOMPARE(Box->text(), C.LastGood);
+        }
+        QCOMPARE(Controller().Place().X, -74.0);
+        QCOMPARE(Controller().Place().Y, 14 + 25 / 60.0);
+        QCOMPARE(Controller().State.TimeZone, -1.5L);
+        QCOMPARE(Controller().State.Year, 2011);
+        // Leaving by the focus restores just as Enter does.
+        Type(Edit("EditCY"), "14+");
+        QVERIFY(!Child<TEditBox>("EditCY")->Problem().isEmpty());
+        Edit("EditCX")->setFocus();
+        QCOMPARE(Edit("EditCY")->text(), QString("14")); // "14" read on the way to "14+"
+        QTest::mouseClick(Button("ButtonUpdate"), Qt::LeftButton);
     }
 
     void autoupdateFollowsTheLongitudeOnlyWhenDown() {
@@ -489,7 +522,7 @@ class TDaylarkTest : public QObject {
         Type(Places()->lineEdit(), "Somewhere");
         QTest::mouseClick(Button("ButtonAdd"), Qt::LeftButton);
         QCOMPARE(Places()->count(), Count + 1);
-        QCOMPARE(Main->windowTitle(), QString("Daylark -  * Places/World.csv"));
+        QCOMPARE(Main->windowTitle(), QString("Daylark - * Places/World.csv"));
 
         const std::u16string Before = MainIni->ReadString(u"Options", u"Longitude", u"");
         Recorder.Answers = {AnswerCancel};
