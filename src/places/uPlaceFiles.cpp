@@ -9,6 +9,7 @@
 #include "text/uStrings.h"
 #include "text/uTypes.h"
 
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <numeric>
@@ -72,12 +73,14 @@ std::int64_t DeclaredItemCount(const std::u16string& FileName) {
            std::int64_t(Head[15]) << 24;
 }
 
-// The text of a coordinate that reads back as the very same value. The file form of the
-// number formatting counts decimals from a fixed smallest step, so a value below about 0.1
-// in magnitude can lose its last bits, and a tiny one becomes 0; for those the decimals are
-// extended until the reader gives the value back. The search stops at the longest text a
-// 64-bit value can need; a value no decimal text reaches (infinite, not a number) keeps the
-// file form.
+// The text of a coordinate that reads back as the very same value, and the shortest such
+// text, so that a place typed as 14.4333 is saved as 14.4333 and not with the extended
+// digits of its stored binary value. The shortest decimal of the 64-bit value nearly always
+// survives the reader's extended step; where it does not, the file form of the number
+// formatting is tried, and then the decimals are extended until the reader gives the value
+// back (the file form counts decimals from a fixed smallest step, so a tiny value would
+// become 0). The search stops at the longest text a 64-bit value can need; a value no decimal
+// text reaches (infinite, not a number) keeps the file form.
 std::u16string CoordinateText(double Value) {
     const auto ReadsBack = [Value](std::u16string_view Text) {
         long double Read;
@@ -85,6 +88,13 @@ std::u16string CoordinateText(double Value) {
         const double Back = double(Read);
         return std::memcmp(&Back, &Value, sizeof Value) == 0;
     };
+    char Shortest[400];
+    const std::to_chars_result End =
+        std::to_chars(Shortest, Shortest + sizeof Shortest, Value, std::chars_format::fixed);
+    if (End.ec == std::errc()) {
+        const std::u16string Candidate(Shortest, End.ptr);
+        if (ReadsBack(Candidate)) return Candidate;
+    }
     std::u16string Text = RealToText(Value, ofIO);
     if (ReadsBack(Text)) return Text;
     char Digits[1200];

@@ -149,6 +149,36 @@ TEST_F(PlaceFilesTest, TextRoundTripKeepsEveryBit) {
     EXPECT_TRUE(Presenter.Messages.empty());
 }
 
+// Coordinates are written as the shortest text that reads back to the stored value: as the
+// user typed them, not with the digits of their binary value.
+TEST_F(PlaceFilesTest, TextFileWritesNumbersAsTyped) {
+    const std::pair<double, const char*> Cases[] = {
+        {14.4333, "14.4333"}, {-74.006, "-74.006"},
+        {0.1, "0.1"},         {50.08, "50.08"},
+        {-0.5, "-0.5"},       {180, "180"},
+        {1e-7, "0.0000001"},  {1.0 / 3, "0.3333333333333333"}};
+    for (auto [Value, Text] : Cases)
+        AddPlace(Db, UTF8ToText(Text), Value, Value);
+    ASSERT_TRUE(SavePlaceList(Db, Folder.Name("typed.csv")));
+    const std::string Written = ReadBytes(Folder.Path + "/typed.csv");
+    for (auto [Value, Text] : Cases) {
+        const std::string Line = std::string(Text) + "," + Text + "," + Text + "\r\n";
+        EXPECT_NE(Written.find(Line), std::string::npos) << Text << " in\n" << Written;
+    }
+}
+
+// A list written with the long digits of the earlier writer reads the same values as its
+// shortest text does.
+TEST_F(PlaceFilesTest, LongDigitsOfEarlierFilesReadTheSame) {
+    WriteBytes(Folder.Path + "/old.csv", "#Place,Longitude,Latitude\r\n"
+                                         "Old,14.43329999999999913,-50.0799999999999983\r\n"
+                                         "New,14.4333,-50.08\r\n");
+    ASSERT_TRUE(LoadPlaceList(Db, Folder.Name("old.csv")));
+    ASSERT_EQ(Db.DbItemCount, 2);
+    EXPECT_EQ(std::memcmp(&Place(Db, 1), &Place(Db, 2), sizeof(TFloPoint)), 0);
+    EXPECT_EQ(Place(Db, 2).X, 14.4333);
+}
+
 TEST_F(PlaceFilesTest, BinaryFileHoldsWhatItCanLoad) {
     for (int I = 0; I < 256; ++I)
         AddPlace(Db, u"P" + UTF8ToText(std::to_string(I)), I, -I);
