@@ -698,25 +698,33 @@ void TOpenedFiles::OpenedFileChangeFile(QObject* Sender) {
     if (OnChangeFile) OnChangeFile(Sender);
 }
 
+std::u16string DocumentCaption(const std::u16string& Product, const TOpenedFileItem* Item,
+                               int Index, int Count) {
+    // The parts after the dash are joined by single blanks, whichever of them are present.
+    std::u16string Parts;
+    const auto Add = [&Parts](const std::u16string& Part) {
+        if (!Parts.empty()) Parts += u" ";
+        Parts += Part;
+    };
+    if (Count > 1)
+        Add(u"(" + NumToText(std::int64_t(Index + 1), ofIO) + u"/" +
+            NumToText(std::int64_t(Count), ofIO) + u")");
+    if (Item) {
+        if (Item->Changed()) Add(u"*");
+        Add(Item->New != 0 ? NameWithoutFolder(Item->FileName) + u" (New)"
+                           : ShortDir(Item->FileName));
+        if (Item->ReadOnly) Add(u"(Read Only)");
+    }
+    return Parts.empty() ? Product : Product + u" - " + Parts;
+}
+
 void TOpenedFiles::InitCaption() {
     if (!FOwner) return;
     FOwner->setAcceptDrops(true);
     FOwner->removeEventFilter(this);
     FOwner->installEventFilter(this);
     const TOpenedFileItem* Item = ActualItem();
-    std::u16string Caption = ProjectInfo(piProductName);
-    if (Item || Count() > 1) Caption += u" - ";
-    if (Count() > 1)
-        Caption += u"(" + NumToText(std::int64_t(FIndex + 1), ofIO) + u"/" +
-                   NumToText(std::int64_t(Count()), ofIO) + u")";
-    if (Item) {
-        if (Item->Changed()) Caption += u" *";
-        Caption += u" ";
-        Caption += Item->New != 0 ? NameWithoutFolder(Item->FileName) + u" (New)"
-                                  : ShortDir(Item->FileName);
-        if (Item->ReadOnly) Caption += u" (Read Only)";
-    }
-    FOwner->setWindowTitle(Q(Caption));
+    FOwner->setWindowTitle(Q(DocumentCaption(ProjectInfo(piProductName), Item, FIndex, Count())));
 
     const bool Current = Item != nullptr;
     const bool Stored = Current && Item->New == 0;

@@ -69,6 +69,12 @@ class TOpenedFileItem {
     void SetLocked(bool Value) { FLocked = Value; }
 };
 
+// The main window's caption: the product name, a dash, then the document's position among
+// several (Index counts from 0), a star when it has unsaved changes, its name and the
+// read-only mark; only the product name when nothing is open.
+std::u16string DocumentCaption(const std::u16string& Product, const TOpenedFileItem* Item,
+                               int Index, int Count);
+
 using TOpenedFileEvent = std::function<bool(TOpenedFiles& Sender, TOpenedFileItem& Item)>;
 using TOpenedFileNameEvent = std::function<bool(TOpenedFiles& Sender, std::u16string& FileName)>;
 using TGetFilePosEvent = std::function<std::u16string(TOpenedFiles& Sender, void* Data)>;

@@ -19,7 +19,6 @@ int main(int Argc, char** Argv) {
     }
     QApplication App(Argc, Argv);
     QApplication::setApplicationName(QStringLiteral("Daylark"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Daylark"));
     const std::vector<std::u16string> CommandLine = CommandLineItems(Argc, Argv);
     if (!CommonStart(0, CommandLine)) return 1;
     auto* Main = new TfMain;

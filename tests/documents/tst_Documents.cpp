@@ -113,6 +113,31 @@ class TDocumentsTest : public QObject {
     }
 
     // Edit, caption, save, edit again: every edit after a save marks the document again.
+    // The caption keeps its order and joins the parts present with single blanks.
+    void captionHasNoDoubleBlanks() {
+        TOpenedFileItem Stored, Fresh;
+        Stored.FileName = u"/nowhere/a.csv";
+        Fresh.FileName = u"/nowhere/NoName1.csv";
+        Fresh.New = 1;
+        TOpenedFileItem Changed = Stored;
+        Changed.FChanged = true;
+        Changed.ReadOnly = true;
+        const QString Name = Q(ShortDir(Stored.FileName));
+        const struct {
+            const TOpenedFileItem* Item;
+            int Index, Count;
+            QString Caption;
+        } Cases[] = {
+            {nullptr, 0, 0, "Daylark"},
+            {&Stored, 0, 1, "Daylark - " + Name},
+            {&Fresh, 0, 1, "Daylark - NoName1.csv (New)"},
+            {&Changed, 1, 3, "Daylark - (2/3) * " + Name + " (Read Only)"},
+            {nullptr, 0, 2, "Daylark - (1/2)"},
+        };
+        for (const auto& C : Cases)
+            QCOMPARE(Q(DocumentCaption(u"Daylark", C.Item, C.Index, C.Count)), C.Caption);
+    }
+
     void editSaveEdit() {
         TRecordingPresenter P;
         TScopedPresenter Scope(P);
@@ -121,12 +146,12 @@ class TDocumentsTest : public QObject {
         QVERIFY(W.Files->OpenedFileLoadFromFile(U(Name), false));
         W.Files->OpenedFileChangeFile(W.Files);
         QCOMPARE(W.Db.DbItemCount, 1);
-        const QString Clean = QStringLiteral("Daylark -  ") + Q(ShortDir(U(Name)));
+        const QString Clean = QStringLiteral("Daylark - ") + Q(ShortDir(U(Name)));
         QCOMPARE(W.windowTitle(), Clean);
         QVERIFY(!W.Files->Save1->isEnabled());
 
         W.AddPlace(14.42, -50.08);
-        QCOMPARE(W.windowTitle(), QStringLiteral("Daylark -  * ") + Q(ShortDir(U(Name))));
+        QCOMPARE(W.windowTitle(), QStringLiteral("Daylark - * ") + Q(ShortDir(U(Name))));
         QVERIFY(W.Files->Save1->isEnabled());
         W.Files->Save1Click();
         QCOMPARE(W.windowTitle(), Clean);
@@ -345,7 +370,7 @@ class TDocumentsTest : public QObject {
         TDocWindow W;
         QVERIFY(W.Files->OpenedFileNewFile(W.Files, {}, true));
         QVERIFY(Q(W.Files->ActualItem()->FileName).endsWith(QStringLiteral("NoName1.csv")));
-        QCOMPARE(W.windowTitle(), QStringLiteral("Daylark -  NoName1.csv (New)"));
+        QCOMPARE(W.windowTitle(), QStringLiteral("Daylark - NoName1.csv (New)"));
         QVERIFY(!W.Files->SaveCopyAs1->isEnabled());
     }
 
