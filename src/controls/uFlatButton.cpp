@@ -110,12 +110,17 @@ void TFlatButton::ApplyNameCaption() {
 void TFlatButton::SetAutoChange(bool Value) {
     if (Value == FAutoChange) return;
     FAutoChange = Value;
+    // A toggle button is a checkable one, so that its state is also told to assistive tools
+    // and to the style; the click flips both together.
+    setCheckable(Value);
+    setChecked(Value && FDown);
     Redraw();
 }
 
 void TFlatButton::SetDown(bool Value) {
     if (Value == FDown && Value == FLastDown) return;
     FDown = FLastDown = Value;
+    if (FAutoChange) setChecked(Value);
     Redraw();
 }
 
@@ -145,7 +150,7 @@ void TFlatButton::SetMargin(int Value) {
 
 bool TFlatButton::IsFocused() const {
     if (hasFocus()) return true;
-    if (!isDefault()) return false;
+    if (!isDefault() || !isEnabled()) return false;
     QWidget* Focus = QApplication::focusWidget();
     return !(Focus && Focus != this && qobject_cast<QPushButton*>(Focus) &&
              Focus->window() == window());
@@ -240,10 +245,15 @@ void TFlatButton::DrawFace(bool Pressed) {
     LoadGlyph();
     const TColor Face = ColorToRGB(FColor);
     TRect R{2, 2, W - 2, H - 2};
+    // A toggle button that is down is drawn sunken: a darker face lit from below, so that its
+    // state reads from the face and not only from the caption's underline.
+    const bool Sunken = FAutoChange && Pressed;
+    const TColor Light = ColorMul(Face, Sunken ? 57344 : 81920);
+    const TColor Dark = ColorMul(Face, Sunken ? 36864 : 49152);
     if (!FSmall)
         FBitmap.GenerateRGBEx(2, 2, W - 3, H - 3, gfFade2x,
-                              {ColorMul(Face, 81920), ColorMul(Face, 49152), ColorMul(Face, 81920),
-                               ColorMul(Face, 49152)},
+                              Sunken ? TGenColors{Dark, Light, Dark, Light}
+                                     : TGenColors{Light, Dark, Light, Dark},
                               ef16, 0, nullptr);
     else
         FBitmap.Bar(R, Pressed ? LighterColor(Face) : Face, ef16);
@@ -319,10 +329,12 @@ void TFlatButton::DrawFace(bool Pressed) {
     }
     const TFrameColors Frames = FrameColors();
     Canvas.setBrush(Qt::NoBrush);
-    if (isDefault() || FCancel) {
-        const TColor Frame = isDefault() && FCancel ? Frames.Both
-                             : isDefault()          ? Frames.Default
-                                                    : Frames.Cancel;
+    // A disabled button cannot be the one Enter presses, so it shows no default frame.
+    const bool Default = isDefault() && isEnabled();
+    if (Default || FCancel) {
+        const TColor Frame = Default && FCancel ? Frames.Both
+                             : Default          ? Frames.Default
+                                                : Frames.Cancel;
         Canvas.setPen(ToQColor(Frame));
         Canvas.drawRoundedRect(PixelRect(2, 2, W - 3, H - 3), FEllipseSize / 2.0,
                                FEllipseSize / 2.0);

@@ -142,6 +142,7 @@ void TImageView::SetUserBitmap(TRasterBitmap* Value) {
     FUserBitmap = Value;
     BmpSourceS.reset();
     BmpS = nullptr;
+    UpdateZoomMenu();
     Invalidate();
 }
 
@@ -149,6 +150,7 @@ void TImageView::SetUserArea(const TRect& Value) {
     if (Value == FUserArea) return;
     FUserArea = Value;
     Layout();
+    UpdateZoomMenu();
 }
 
 void TImageView::UserBitmapChanged() {
@@ -673,8 +675,9 @@ void TImageView::UpdateZoomMenu() {
     M[zcFitImage]->setChecked(FDisplayMode == dmFitImage);
     M[zcFitWidth]->setChecked(FDisplayMode == dmFitWidth);
     M[zcFitHeight]->setChecked(FDisplayMode == dmFitHeight);
+    // The picture usually arrives after the menu is made; the Fit items follow it.
     for (int I = zcFitImage; I <= zcFitHeight; ++I)
-        M[I]->setEnabled(HasArea);
+        M[I]->setEnabled(HasArea && FUserBitmap);
     M[zcCenter]->setChecked(FCenter);
     M[zcGrate]->setChecked(FGrate);
 }
