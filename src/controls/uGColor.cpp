@@ -1,4 +1,6 @@
 #include "controls/uGColor.h"
+
+#include "controls/uDialogButtons.h"
 #include "graphics/uQtText.h"
 
 #include "controls/uConfigControls.h"
@@ -221,23 +223,22 @@ TfGColor::TfGColor(QWidget* Owner) : TBaseForm(Owner, "fGColor") {
     connect(ComboBoxBitDepth, &QComboBox::currentIndexChanged, this, [this] { Refresh(nullptr); });
     connect(ComboBoxNF, &QComboBox::currentIndexChanged, this, [this] { Refresh(nullptr); });
 
-    ButtonOk = new TFlatButton("&OK", this);
-    ButtonOk->setObjectName("ButtonOk");
-    ButtonOk->setDefault(true);
-    ButtonCancel = new TFlatButton("&Cancel", this);
-    ButtonCancel->setObjectName("ButtonCancel");
-    ButtonCancel->SetCancel(true);
+    // A dialog that applies as it goes applies the chosen colour on OK and gives the owner
+    // its starting colour back on Cancel.
+    const TDialogButtons OkCancel = AddOkCancel(
+        this,
+        [this] {
+            if (OnApply) OnApply(FNowColor);
+        },
+        [this] {
+            if (OnApply && FNowColor != CurColor) OnApply(CurColor);
+        });
+    ButtonOk = OkCancel.Ok;
+    ButtonCancel = OkCancel.Cancel;
     ButtonApply = new TFlatButton("&Apply", this);
     ButtonApply->setObjectName("ButtonApply");
     ButtonApply->hide();
-    int X = width();
-    for (TFlatButton* B : {ButtonApply, ButtonCancel, ButtonOk})
-        if (!B->isHidden()) {
-            B->setGeometry(X - 84, height() - 32, 76, 24);
-            X -= 84;
-        }
-    connect(ButtonOk, &QPushButton::clicked, this, &TfGColor::ButtonOkClick);
-    connect(ButtonCancel, &QPushButton::clicked, this, &TfGColor::ButtonCancelClick);
+    PlaceBottomRow(this, {ButtonApply, ButtonCancel, ButtonOk});
     SetBackground(baGradient);
     RWOptions(false);
 }
@@ -397,24 +398,6 @@ void TfGColor::ImagePick(int Channel, int X) {
 void TfGColor::InvertChannel(int Channel) {
     const int Old = int((NowRGB >> (8 * Channel)) & 0xFF);
     SelectColor(WithChannel(NowRGB, Channel, 255 - Old));
-}
-
-void TfGColor::ButtonOkClick() {
-    if (OnApply) {
-        OnApply(FNowColor);
-        close();
-    } else {
-        done(mrOk);
-    }
-}
-
-void TfGColor::ButtonCancelClick() {
-    if (OnApply) {
-        if (FNowColor != CurColor) OnApply(CurColor);
-        close();
-    } else {
-        done(mrCancel);
-    }
 }
 
 void TfGColor::Prepare(const std::u16string& Caption, TColor Color, TColor DefaultColor,

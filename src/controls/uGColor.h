@@ -78,8 +78,6 @@ class TfGColor : public TBaseForm {
     void FillImage(int Channel);
     void ImagePick(int Channel, int X);
     void InvertChannel(int Channel);
-    void ButtonOkClick();
-    void ButtonCancelClick();
 
     TColor FNowColor = 0;
     bool FUpdating = false;

@@ -1,4 +1,6 @@
 #include "controls/uGetInt.h"
+
+#include "controls/uDialogButtons.h"
 #include "graphics/uQtText.h"
 
 #include "controls/uEditBox.h"
@@ -91,23 +93,18 @@ TfGetInt::TfGetInt(QWidget* Owner) : TBaseForm(Owner, "fGetInt") {
     EditError->setGeometry(8, 110, 319, 44);
     EditError->setReadOnly(true);
     EditError->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    ButtonOk = new TFlatButton("&OK", this);
-    ButtonOk->setObjectName("ButtonOk");
-    ButtonOk->setDefault(true);
-    ButtonCancel = new TFlatButton("&Cancel", this);
-    ButtonCancel->setObjectName("ButtonCancel");
-    ButtonCancel->SetCancel(true);
+    // The value is applied as it changes, so OK has nothing left to do; Cancel gives the
+    // owner its starting value back.
+    const TDialogButtons OkCancel = AddOkCancel(this, {}, [this] {
+        if (OnApply && NowVal != TCurVal) OnApply(TCurVal);
+    });
+    ButtonOk = OkCancel.Ok;
+    ButtonCancel = OkCancel.Cancel;
     ButtonApply = new TFlatButton("&Apply", this);
     ButtonApply->setObjectName("ButtonApply");
     ButtonApply->hide();
     SetBackground(baGradient);
-    // The bottom row from the right: each visible button 76 x 24, 84 pixels apart.
-    int X = width();
-    for (TFlatButton* B : {ButtonApply, ButtonCancel, ButtonOk})
-        if (!B->isHidden()) {
-            B->setGeometry(X - 84, height() - 32, 76, 24);
-            X -= 84;
-        }
+    PlaceBottomRow(this, {ButtonApply, ButtonCancel, ButtonOk});
 
     connect(EditInput, &QLineEdit::textChanged, this, &TfGetInt::EditInputChange);
     connect(TrackBar, &QSlider::valueChanged, this, &TfGetInt::TrackBarChange);
@@ -117,8 +114,6 @@ TfGetInt::TfGetInt(QWidget* Owner) : TBaseForm(Owner, "fGetInt") {
     connect(ButtonMax, &QPushButton::clicked, this, [this] { SetValue(TMaxVal); });
     connect(UpDownUp, &QPushButton::clicked, this, [this] { UpDownClick(1); });
     connect(UpDownDown, &QPushButton::clicked, this, [this] { UpDownClick(-1); });
-    connect(ButtonOk, &QPushButton::clicked, this, &TfGetInt::ButtonOkClick);
-    connect(ButtonCancel, &QPushButton::clicked, this, &TfGetInt::ButtonCancelClick);
 }
 
 void TfGetInt::Apply() {
@@ -179,22 +174,6 @@ void TfGetInt::UpDownClick(int Direction) {
         SetValue(NowVal + 1);
     else if (Direction < 0 && NowVal > TMinVal)
         SetValue(NowVal - 1);
-}
-
-void TfGetInt::ButtonOkClick() {
-    if (OnApply)
-        close();
-    else
-        done(mrOk);
-}
-
-void TfGetInt::ButtonCancelClick() {
-    if (OnApply) {
-        if (NowVal != TCurVal) OnApply(TCurVal);
-        close();
-    } else {
-        done(mrCancel);
-    }
 }
 
 void TfGetInt::Prepare(const std::u16string& Caption, std::int64_t Num, std::int64_t Min,

@@ -72,8 +72,6 @@ class TfGetInt : public TBaseForm {
     void TrackBarChange(int Position);
     void SetValue(std::int64_t Value);
     void UpDownClick(int Direction);
-    void ButtonOkClick();
-    void ButtonCancelClick();
     void ShowButtons();
     void SetTrackPosition();
     void SetEditText();

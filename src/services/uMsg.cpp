@@ -3,6 +3,7 @@
 #include "text/uCharset.h"
 #include "text/uStrings.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <iterator>
@@ -79,6 +80,14 @@ std::u16string MessageLevelName(TMessageLevel Level) {
     static const char16_t* const Names[] = {
         u"Confirmation", u"Debug", u"Information", u"Warning", u"Error", u"Fatal Error", u"None"};
     return Level < std::size(Names) ? Names[Level] : u"None";
+}
+
+int EscapeButton(const std::vector<std::u16string>& Captions) {
+    for (TDlgBtn Button : {mbCancel, mbNo}) {
+        const auto Found = std::find(Captions.begin(), Captions.end(), DlgBtnCaption(Button));
+        if (Found != Captions.end()) return int(Found - Captions.begin());
+    }
+    return Captions.size() == 1 ? 0 : -1;
 }
 
 std::u16string DlgBtnCaption(TDlgBtn Button) {

@@ -41,6 +41,9 @@ constexpr TDlgButtons DlgButtons(std::initializer_list<TDlgBtn> Buttons) {
 
 // Caption of a standard button: "OK", "&Yes", "Yes to &All", ...
 std::u16string DlgBtnCaption(TDlgBtn Button);
+// The button among Captions that Esc stands for: Cancel, else No, else the only button; -1
+// when there is none of them, and Esc then leaves the question open.
+int EscapeButton(const std::vector<std::u16string>& Captions);
 
 // One message as the presenter receives it. Text holds placeholders %1, %2, ... for Param.
 struct TMessage {

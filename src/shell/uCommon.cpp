@@ -54,6 +54,10 @@ class TBoxPresenter : public TMessagePresenter {
         for (const std::u16string& Caption : Message.Buttons)
             Buttons.push_back(Box.addButton(Q(Caption), QMessageBox::AcceptRole));
         if (Buttons.empty()) Buttons.push_back(Box.addButton(QMessageBox::Ok));
+        // Every question closes with Esc as its Cancel or No.
+        if (const int Escape = Message.Buttons.empty() ? 0 : EscapeButton(Message.Buttons);
+            Escape >= 0)
+            Box.setEscapeButton(Buttons[std::size_t(Escape)]);
         Box.exec();
         for (std::size_t I = 0; I < Buttons.size(); ++I)
             if (Box.clickedButton() == Buttons[I]) return int(I);

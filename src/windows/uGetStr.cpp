@@ -1,6 +1,7 @@
 #include "windows/uGetStr.h"
 #include "graphics/uQtText.h"
 
+#include "controls/uDialogButtons.h"
 #include "controls/uEditBox.h"
 #include "controls/uFlatButton.h"
 
@@ -23,18 +24,10 @@ TfGetStr::TfGetStr(QWidget* Owner) : TBaseForm(Owner, QStringLiteral("fGetStr"))
     EditInput = new TEditBox(this);
     EditInput->setObjectName("EditInput");
     EditInput->setGeometry(8, 36, 250, 23);
-    ButtonOk = new TFlatButton(this);
-    ButtonOk->setObjectName("ButtonOk");
-    ButtonOk->SetCaption(tr("&OK"));
-    ButtonOk->setGeometry(98, 72, 76, 24);
-    ButtonOk->setDefault(true);
-    ButtonOk->SetModalResult(mrOk);
-    ButtonCancel = new TFlatButton(this);
-    ButtonCancel->setObjectName("ButtonCancel");
-    ButtonCancel->SetCaption(tr("&Cancel"));
-    ButtonCancel->setGeometry(182, 72, 76, 24);
-    ButtonCancel->SetCancel(true);
-    ButtonCancel->SetModalResult(mrCancel);
+    const TDialogButtons OkCancel = AddOkCancel(this);
+    ButtonOk = OkCancel.Ok;
+    ButtonCancel = OkCancel.Cancel;
+    PlaceBottomRow(this, {ButtonCancel, ButtonOk});
     connect(EditInput, &QLineEdit::textChanged, this, [this] { EditInputChange(); });
     connect(ButtonDef, &QPushButton::clicked, this, [this] { Put(DefS); });
     connect(ButtonCur, &QPushButton::clicked, this, [this] { Put(CurS); });

@@ -219,6 +219,24 @@ TEST_F(Messages, ConsolePresenterPrintsAndNeverBlocksARetryLoop) {
                                                       "Information: Done.\n");
 }
 
+// Esc answers a question with its Cancel, else its No; a lone button is the answer too.
+TEST(EscapeButton, IsCancelThenNoThenTheOnlyButton) {
+    const auto C = [](TDlgBtn B) { return DlgBtnCaption(B); };
+    const struct {
+        std::vector<std::u16string> Buttons;
+        int Escape;
+    } Cases[] = {
+        {{C(mbYes), C(mbNo), C(mbCancel)}, 2},
+        {{C(mbYes), C(mbNo)}, 1},
+        {{C(mbRetry), C(mbIgnore)}, -1},
+        {{C(mbOK)}, 0},
+        {{C(mbYes), C(mbYesToAll), C(mbNo), C(mbNoToAll)}, 2},
+        {{}, -1},
+    };
+    for (const auto& Case : Cases)
+        EXPECT_EQ(EscapeButton(Case.Buttons), Case.Escape) << Case.Buttons.size();
+}
+
 TEST_F(Messages, LevelNamesAndCaptions) {
     const std::vector<std::u16string> Names = {
         u"Confirmation", u"Debug", u"Information", u"Warning", u"Error", u"Fatal Error", u"None"};
