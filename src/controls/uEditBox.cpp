@@ -8,6 +8,11 @@ void TEditBox::keyPressEvent(QKeyEvent* Event) {
         selectAll();
         return;
     }
+    if (FStepping && Event->modifiers() == Qt::NoModifier &&
+        (Event->key() == Qt::Key_Up || Event->key() == Qt::Key_Down)) {
+        emit Step(Event->key() == Qt::Key_Up ? 1 : -1);
+        return;
+    }
     QLineEdit::keyPressEvent(Event);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
-// The platform's single-line edit box with one added key, Ctrl+A selects the whole text, and a
-// way to show that its text does not read yet without interrupting the typing.
+// The platform's single-line edit box with added keys, Ctrl+A selects the whole text and in a
+// number box Up and Down step the value, and a way to show that its text does not read yet
+// without interrupting the typing.
 
 #include <QLineEdit>
 
@@ -17,6 +18,12 @@ class TEditBox : public QLineEdit {
     // the box its plain look and its own hint back.
     void ShowProblem(const QString& Message);
     const QString& Problem() const { return FProblem; }
+    // A number box: Up and Down ask for the value to step by one unit instead of moving the
+    // cursor.
+    void SetStepping(bool Value) { FStepping = Value; }
+
+  signals:
+    void Step(int Delta);
 
   protected:
     void keyPressEvent(QKeyEvent* Event) override;
@@ -24,4 +31,5 @@ class TEditBox : public QLineEdit {
   private:
     QString FHint;
     QString FProblem;
+    bool FStepping = false;
 };

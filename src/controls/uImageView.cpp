@@ -639,7 +639,6 @@ void TImageView::CreateZoom(QMenu* MainMenuItem) {
             if (I == zc1To2 || I == zcCenter) FPopup->addSeparator();
             auto* A = new QAction(Q(ZoomCaptions[I]), this);
             A->setObjectName(CommandName(A->text()));
-            A->setShortcutContext(Qt::WidgetWithChildrenShortcut);
             if (I == zcCenter || I == zcGrate || (I >= zc1To2 && I <= zcFitHeight))
                 A->setCheckable(true);
             connect(A, &QAction::triggered, this, [this, I] { ZoomCommand(TZoomCommand(I)); });
@@ -652,6 +651,11 @@ void TImageView::CreateZoom(QMenu* MainMenuItem) {
         M[zc1To1]->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     }
     FEnableZoom = true;
+    // Zoom commands shown in a window's menu act on this view whichever window of the program
+    // has the focus; without such a menu only while the view has it.
+    for (QAction* A : M)
+        A->setShortcutContext(MainMenuItem ? Qt::ApplicationShortcut
+                                           : Qt::WidgetWithChildrenShortcut);
     if (MainMenuItem && MainMenuItem != ZoomMenu) {
         // The same actions in both menus: their states stay in step by themselves.
         ZoomMenu = MainMenuItem;

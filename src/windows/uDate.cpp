@@ -52,6 +52,10 @@ TfDate::TfDate(TfMain* Owner) : TBaseForm(Owner, QStringLiteral("fDate")), Main(
             [this] { Main->Guard([this] { EditYearChange(); }); });
     connect(EditYear, &QLineEdit::editingFinished, this,
             [this] { Main->Controller().NumberBoxDone(nbYear); });
+    EditYear->SetStepping(true);
+    connect(EditYear, &TEditBox::Step, this, [this](int Delta) {
+        Main->Guard([&] { Main->Controller().StepNumberBox(nbYear, Delta); });
+    });
     connect(Calendar1, &QCalendarWidget::selectionChanged, this,
             [this] { Main->Guard([this] { Calendar1Change(); }); });
     connect(ComboBoxM, &QComboBox::currentIndexChanged, this,

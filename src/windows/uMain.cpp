@@ -246,10 +246,14 @@ void TfMain::CreateMenus() {
     Date1->addSeparator();
     PreviousYear1 = AddItem(Date1, "PreviousYear1", tr("Prev Year"));
     NextYear1 = AddItem(Date1, "NextYear1", tr("Next Year"));
-    PreviousMonth1 = AddItem(Date1, "PreviousMonth1", tr("Prev Month"));
-    NextMonth1 = AddItem(Date1, "NextMonth1", tr("Next Month"));
-    PreviousDay1 = AddItem(Date1, "PreviousDay1", tr("Prev Day"));
-    NextDay1 = AddItem(Date1, "NextDay1", tr("Next Day"));
+    // The date steps use keys no box of the program types with, so they work from every
+    // program window, the date window included.
+    PreviousMonth1 = AddItem(Date1, "PreviousMonth1", tr("Prev Month"), QKeySequence("Alt+PgUp"));
+    NextMonth1 = AddItem(Date1, "NextMonth1", tr("Next Month"), QKeySequence("Alt+PgDown"));
+    PreviousDay1 = AddItem(Date1, "PreviousDay1", tr("Prev Day"), QKeySequence("Alt+Left"));
+    NextDay1 = AddItem(Date1, "NextDay1", tr("Next Day"), QKeySequence("Alt+Right"));
+    for (QAction* A : {PreviousMonth1, NextMonth1, PreviousDay1, NextDay1})
+        A->setShortcutContext(Qt::ApplicationShortcut);
     Date1->addSeparator();
     ShortestDay1 = AddItem(Date1, "ShortestDay1", tr("Shortest Day"), QKeySequence("Shift+S"));
     LongestDay1 = AddItem(Date1, "LongestDay1", tr("Longest Day"), QKeySequence("Shift+L"));
@@ -323,6 +327,11 @@ void TfMain::CreateControls() {
     auto* Client = new QWidget(this);
     Client->setFixedSize(440, 132);
     Layout->addWidget(Client);
+    // The window starts with the focus on its face, not in the place box, so that the plain
+    // letter short cuts of the menus (Shift+S, Shift+L) act at once instead of being typed over
+    // the place's name; a click on the face leaves a box the same way.
+    Client->setFocusPolicy(Qt::ClickFocus);
+    Client->setFocus();
 
     ComboBoxItems = Placed<QComboBox>(Client, "ComboBoxItems", 84, 8, 250, 23);
     ComboBoxItems->setEditable(true);
@@ -372,6 +381,11 @@ void TfMain::CreateControls() {
     for (TNumberBox Box : {nbLongitude, nbLatitude, nbTimeZone})
         connect(NumberBox(Box), &QLineEdit::editingFinished, this,
                 [this, Box] { FController.NumberBoxDone(Box); });
+    for (TNumberBox Box : {nbLongitude, nbLatitude}) {
+        NumberBox(Box)->SetStepping(true);
+        connect(NumberBox(Box), &TEditBox::Step, this,
+                [this, Box](int Delta) { Guard([&] { FController.StepNumberBox(Box, Delta); }); });
+    }
     ButtonsTakeNoEnter();
     setFixedSize(sizeHint());
 }

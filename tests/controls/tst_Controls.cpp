@@ -121,6 +121,23 @@ class TestControls : public QObject {
         QVERIFY((Px(B.Bitmap(), 60, 19) & 0xFF) > (Bottom & 0xFF));
     }
 
+    // A toggle button's Down reads from the face too: sunken, darker than the raised face at
+    // the top, and checked for the style and assistive tools.
+    void toggleButtonLooksDown() {
+        TFlatButton B("Toggle");
+        B.SetAutoChange(true);
+        B.SetDown(true);
+        B.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&B));
+        QVERIFY(B.isChecked());
+        B.repaint();
+        const TColor Sunken = Px(B.Bitmap(), 15, 5);
+        B.SetDown(false);
+        QVERIFY(!B.isChecked());
+        B.repaint();
+        QVERIFY((Px(B.Bitmap(), 15, 5) & 0xFF) > (Sunken & 0xFF) + 20);
+    }
+
     void defaultButtonFrameAndModalResult() {
         TBaseForm Form;
         Form.resize(200, 100);
@@ -144,6 +161,11 @@ class TestControls : public QObject {
             QCOMPARE(Px(Ok->Bitmap(), 37, 1), ColorToRGB(clBtnShadow));
             QCOMPARE(Px(Ok->Bitmap(), 37, 2), 0x00FF00u);
             QCOMPARE(Px(Cancel->Bitmap(), 37, 2), 0x0000FFu);
+            // A disabled default button cannot be pressed, so it has no green frame.
+            Ok->setEnabled(false);
+            Ok->repaint();
+            QVERIFY(Px(Ok->Bitmap(), 37, 2) != 0x00FF00u);
+            Ok->setEnabled(true);
             QTest::mouseClick(Ok, Qt::LeftButton);
         });
         QCOMPARE(Form.exec(), int(mrOk));

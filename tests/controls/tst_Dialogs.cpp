@@ -2,17 +2,17 @@
 // through their buttons, edits, track bar and swatches.
 
 #include "ControlsTestSupport.h"
-#include "files/uConfigFile.h"
 #include "controls/uDisplayLabel.h"
 #include "controls/uEditBox.h"
-#include "files/uFiles.h"
 #include "controls/uFlatButton.h"
 #include "controls/uGColor.h"
 #include "controls/uGetInt.h"
 #include "controls/uImageView.h"
 #include "controls/uMemoBox.h"
-#include "graphics/uPictureFile.h"
 #include "controls/uSavePicture.h"
+#include "files/uConfigFile.h"
+#include "files/uFiles.h"
+#include "graphics/uPictureFile.h"
 
 #include <QComboBox>
 #include <QFileDialog>
@@ -236,6 +236,35 @@ class TestDialogs : public QObject {
         Click(D->ButtonCancel);
         QCOMPARE(Applied, (std::vector<TColor>{clGray, clBlack, clGray}));
         QVERIFY(!D->isVisible());
+    }
+
+    // Enter in a box of a dialog is its OK and Esc its Cancel, in each dialog alike.
+    void enterAndEscapeInEveryDialog_data() {
+        QTest::addColumn<bool>("Enter");
+        QTest::newRow("Enter") << true;
+        QTest::newRow("Esc") << false;
+    }
+    void enterAndEscapeInEveryDialog() {
+        QFETCH(bool, Enter);
+        const auto Press = [Enter](QLineEdit* Box) {
+            QTest::keyClick(Box, Enter ? Qt::Key_Return : Qt::Key_Escape);
+        };
+        std::int64_t Number = 20;
+        WhenModal<QWidget>([&](QWidget* W) {
+            auto* D = static_cast<TfGetInt*>(W);
+            TypeInto(D->EditInput, "30");
+            Press(D->EditInput);
+        });
+        QCOMPARE(GetNumber(u"Spin", Number, 0, 10, 50), Enter);
+        QCOMPARE(Number, Enter ? 30 : 20);
+        TColor Color = clGray;
+        WhenModal<QWidget>([&](QWidget* W) {
+            auto* D = static_cast<TfGColor*>(W);
+            Click(D->Swatches[24]);
+            Press(D->EditRGBA);
+        });
+        QCOMPARE(GetColor(u"Color", Color, clWhite), Enter);
+        QCOMPARE(Color, Enter ? clBlack : clGray);
     }
 
     void colorDialogKeepsItsListChoices() {

@@ -186,6 +186,8 @@ class TDaylarkTest : public QObject {
         QCOMPARE(Child<QLabel>("PanelCount")->text(), QString::number(Places()->count()));
         QCOMPARE(Main->windowTitle(), QString("Daylark - Places/World.csv"));
         QVERIFY(Files()->Save1 && Files()->Open1);
+        // The window starts with no box focused, so that the letter short cuts act at once.
+        QVERIFY(!qobject_cast<QLineEdit*>(Main->focusWidget()));
     }
 
     void typedCoordinatesGiveTheResults() {
@@ -266,6 +268,22 @@ class TDaylarkTest : public QObject {
         QTest::mouseClick(Button("ButtonUpdate"), Qt::LeftButton);
         QVERIFY(Button("ButtonUpdate")->Down());
         QCOMPARE(double(Controller().State.TimeZone), 3.0); // the switch alone changes nothing
+    }
+
+    // States show for what they are: the Autoupdate switch is a checked button when down, no
+    // button of the main window takes Enter, and the Fit items of the Zoom menu can act once
+    // the map has its picture.
+    void statesAreClear() {
+        TFlatButton* Update = Button("ButtonUpdate");
+        for (int Click = 0; Click < 2; ++Click) {
+            QVERIFY(Update->isCheckable());
+            QCOMPARE(Update->isChecked(), Update->Down());
+            QTest::mouseClick(Update, Qt::LeftButton);
+        }
+        for (TFlatButton* B : Main->findChildren<TFlatButton*>())
+            QVERIFY2(!B->isDefault() && !B->autoDefault(), qPrintable(B->objectName()));
+        for (const char* Fit : {"FitImage", "FitWidth", "FitHeight"})
+            QVERIFY2(Item(Fit)->isEnabled(), Fit);
     }
 
     void clickAndDragOnTheMapMoveThePlace() {
@@ -478,6 +496,54 @@ class TDaylarkTest : public QObject {
         QVERIFY(First >= Last);
         Item("PlaceList1")->trigger();
         QVERIFY(!Child<TfPlaceList>("fPlaceList")->isVisible());
+    }
+
+    // Keys act where the menu shows them: Shift+S searches when no box has the focus and is
+    // typed as a letter when one has; Up and Down step the boxes; the date and zoom keys work
+    // from the date window as well.
+    void keysWorkWhereTheMenuShowsThem() {
+        Type(Edit("EditCX"), "14.42");
+        Type(Edit("EditCY"), "-50.08");
+        SetDate(2011, 9, 25);
+        Type(Edit("EditCX"), "14.42");
+        QTest::keyClick(Edit("EditCX"), 'S', Qt::ShiftModifier);
+        QCOMPARE(Edit("EditCX")->text(), QString("14.42S"));
+        QCOMPARE(Shown(), (TCalendarDate{2011, 9, 25}));
+        QTest::keyClick(Edit("EditCX"), Qt::Key_Return);
+        QCOMPARE(Edit("EditCX")->text(), QString("14.42"));
+        QWidget* Face = Child<QLabel>("LabelPlace")->parentWidget();
+        QTest::mouseClick(Face, Qt::LeftButton, {}, QPoint(2, 2));
+        QVERIFY(!qobject_cast<QLineEdit*>(Main->focusWidget()));
+        QTest::keyClick(Main->focusWidget(), 'S', Qt::ShiftModifier);
+        QVERIFY(std::abs(JulianDayNumber(Shown()) - JulianDayNumber({2011, 12, 22})) <= 1);
+
+        Edit("EditCX")->setFocus();
+        QTest::keyClick(Edit("EditCX"), Qt::Key_Up);
+        QCOMPARE(Controller().Place().X, 15.42);
+        QTest::keyClick(Edit("EditCY"), Qt::Key_Down);
+        QCOMPARE(Controller().Place().Y, -51.08);
+        QTest::keyClick(Edit("EditYear"), Qt::Key_Up);
+        QCOMPARE(Edit("EditYear")->text(), QString("2012"));
+
+        SetDate(2011, 9, 25);
+        QCalendarWidget* InDateWindow = Calendar();
+        const struct {
+            Qt::Key Key;
+            TCalendarDate Date;
+        } Steps[] = {{Qt::Key_Right, {2011, 9, 26}},
+                     {Qt::Key_Left, {2011, 9, 25}},
+                     {Qt::Key_PageDown, {2011, 10, 25}},
+                     {Qt::Key_PageUp, {2011, 9, 25}}};
+        for (const auto& Step : Steps) {
+            QTest::keyClick(InDateWindow, Step.Key, Qt::AltModifier);
+            QCOMPARE(Shown(), Step.Date);
+        }
+        TImageView* Map = Child<TImageView>("Image");
+        const double Zoom = Map->Zoom();
+        QTest::keyClick(InDateWindow, Qt::Key_I, Qt::ControlModifier);
+        QCOMPARE(Map->Zoom(), Zoom * 2);
+        QTest::keyClick(Edit("EditCX"), Qt::Key_U, Qt::ControlModifier);
+        QCOMPARE(Map->Zoom(), Zoom);
     }
 
     void settingsSurviveARestart() {
