@@ -622,7 +622,11 @@ void TfMain::MapClick(int Tag) {
 }
 
 void TfMain::GotoCross1Click() {
-    if (fMap) fMap->Image->OffsetOnRect(CrossR);
+    if (!fMap || FController.PlaceListEmpty()) return;
+    // CrossR holds the view offsets that put the cross near the view's centre; its middle is
+    // the offset that centres it, held by the view within what it can scroll, both ways.
+    InitEnabledGoToCross();
+    fMap->Image->ScrollTo((CrossR.Left + CrossR.Right) / 2, (CrossR.Top + CrossR.Bottom) / 2);
 }
 
 // Settings and the window's life.

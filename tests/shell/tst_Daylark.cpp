@@ -546,6 +546,27 @@ class TDaylarkTest : public QObject {
         QCOMPARE(Map->Zoom(), Zoom);
     }
 
+    // Go to Cross centres the cross both ways wherever the map can scroll that far.
+    void goToCrossCentresTheCross() {
+        TImageView* Map = Child<TImageView>("Image");
+        Map->resize(300, 200);
+        for (int I = 0; I < 3; ++I)
+            Item("InZoom")->trigger();
+        const std::pair<const char*, const char*> Places[] = {{"14.42", "-50.08"},
+                                                              {"-74", "-40.7"}};
+        for (auto [X, Y] : Places) {
+            Type(Edit("EditCX"), X);
+            Type(Edit("EditCY"), Y);
+            Map->ScrollTo(0, 0);
+            Item("GotoCross1")->trigger();
+            const TFloPoint C = Main->PosToPix(Controller().Place());
+            QVERIFY2(std::abs(C.X - Map->width() / 2.0) < 20, qPrintable(QString::number(C.X)));
+            QVERIFY2(std::abs(C.Y - Map->height() / 2.0) < 20, qPrintable(QString::number(C.Y)));
+        }
+        for (int I = 0; I < 3; ++I)
+            Item("OutZoom")->trigger();
+    }
+
     void settingsSurviveARestart() {
         if (Button("ButtonUpdate")->Down())
             QTest::mouseClick(Button("ButtonUpdate"), Qt::LeftButton);
