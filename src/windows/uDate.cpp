@@ -13,7 +13,7 @@
 #include <QSignalBlocker>
 
 TfDate::TfDate(TfMain* Owner) : TBaseForm(Owner, QStringLiteral("fDate")), Main(Owner) {
-    setWindowFlags(Qt::Window | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Tool | Qt::WindowCloseButtonHint);
     SetCaption(tr("Date"));
     setMinimumSize(210, 278);
 

@@ -6,7 +6,7 @@
 #include <QVBoxLayout>
 
 TfMap::TfMap(TfMain* Owner) : TBaseForm(Owner, QStringLiteral("fMap")), Main(Owner) {
-    setWindowFlags(Qt::Window | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Tool | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
     SetCaption(tr("Map"));
     setMinimumSize(32, 64);
     // The map covers the whole client area, so a background picture would never show.

@@ -55,7 +55,7 @@ QFrame* Panel(QWidget* Parent, const char* Name, int X, int Y, int W, int H, TIm
 } // namespace
 
 TfResults::TfResults(TfMain* Owner) : TBaseForm(Owner, QStringLiteral("fResults")), Main(Owner) {
-    setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Tool | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint);
     SetCaption(tr("Results"));
     QFont Fixed(QStringLiteral("Courier New"));
     Fixed.setStyleHint(QFont::Monospace);

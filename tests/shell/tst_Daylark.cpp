@@ -186,6 +186,11 @@ class TDaylarkTest : public QObject {
         QCOMPARE(Child<QLabel>("PanelCount")->text(), QString::number(Places()->count()));
         QCOMPARE(Main->windowTitle(), QString("Daylark - Places/World.csv"));
         QVERIFY(Files()->Save1 && Files()->Open1);
+        // The results, date and map windows belong to the main window as its tool windows.
+        for (const char* Name : {"fResults", "fDate", "fMap"}) {
+            QCOMPARE(Child(Name)->windowType(), Qt::Tool);
+            QCOMPARE(Child(Name)->parentWidget(), Main);
+        }
         // The window starts with no box focused, so that the letter short cuts act at once.
         QVERIFY(!qobject_cast<QLineEdit*>(Main->focusWidget()));
     }
