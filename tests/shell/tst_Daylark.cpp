@@ -419,6 +419,77 @@ class TDaylarkTest : public QObject {
         QCOMPARE(Shown(), (TCalendarDate{2011, 12, 31}));
     }
 
+    // Keys act where the menu shows them: Shift+S searches when no box has the focus and is
+    // typed as a letter when one has; Up and Down step the boxes; the date and zoom keys work
+    // from the date window as well.
+    void keysWorkWhereTheMenuShowsThem() {
+        Type(Edit("EditCX"), "14.42");
+        Type(Edit("EditCY"), "-50.08");
+        SetDate(2011, 9, 25);
+        Type(Edit("EditCX"), "14.42");
+        QTest::keyClick(Edit("EditCX"), 'S', Qt::ShiftModifier);
+        QCOMPARE(Edit("EditCX")->text(), QString("14.42S"));
+        QCOMPARE(Shown(), (TCalendarDate{2011, 9, 25}));
+        QTest::keyClick(Edit("EditCX"), Qt::Key_Return);
+        QCOMPARE(Edit("EditCX")->text(), QString("14.42"));
+        Main->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(Main));
+        QWidget* Face = Child<QLabel>("LabelPlace")->parentWidget();
+        QTest::mouseClick(Face, Qt::LeftButton, {}, QPoint(2, 2));
+        QVERIFY(!qobject_cast<QLineEdit*>(Main->focusWidget()));
+        QTest::keyClick(Main->focusWidget(), 'S', Qt::ShiftModifier);
+        QVERIFY(std::abs(JulianDayNumber(Shown()) - JulianDayNumber({2011, 12, 22})) <= 1);
+
+        Edit("EditCX")->setFocus();
+        QTest::keyClick(Edit("EditCX"), Qt::Key_Up);
+        QCOMPARE(Controller().Place().X, 15.42);
+        QTest::keyClick(Edit("EditCY"), Qt::Key_Down);
+        QCOMPARE(Controller().Place().Y, -51.08);
+        QTest::keyClick(Edit("EditYear"), Qt::Key_Up);
+        QCOMPARE(Edit("EditYear")->text(), QString("2012"));
+
+        SetDate(2011, 9, 25);
+        QCalendarWidget* InDateWindow = Calendar();
+        const struct {
+            Qt::Key Key;
+            TCalendarDate Date;
+        } Steps[] = {{Qt::Key_Right, {2011, 9, 26}},
+                     {Qt::Key_Left, {2011, 9, 25}},
+                     {Qt::Key_PageDown, {2011, 10, 25}},
+                     {Qt::Key_PageUp, {2011, 9, 25}}};
+        for (const auto& Step : Steps) {
+            QTest::keyClick(InDateWindow, Step.Key, Qt::AltModifier);
+            QCOMPARE(Shown(), Step.Date);
+        }
+        TImageView* Map = Child<TImageView>("Image");
+        const double Zoom = Map->Zoom();
+        QTest::keyClick(InDateWindow, Qt::Key_I, Qt::ControlModifier);
+        QCOMPARE(Map->Zoom(), Zoom * 2);
+        QTest::keyClick(Edit("EditCX"), Qt::Key_U, Qt::ControlModifier);
+        QCOMPARE(Map->Zoom(), Zoom);
+    }
+
+    // Go to Cross centres the cross both ways wherever the map can scroll that far.
+    void goToCrossCentresTheCross() {
+        TImageView* Map = Child<TImageView>("Image");
+        Map->resize(300, 200);
+        for (int I = 0; I < 3; ++I)
+            Item("InZoom")->trigger();
+        const std::pair<const char*, const char*> Places[] = {{"14.42", "-50.08"},
+                                                              {"-74", "-40.7"}};
+        for (auto [X, Y] : Places) {
+            Type(Edit("EditCX"), X);
+            Type(Edit("EditCY"), Y);
+            Map->ScrollTo(0, 0);
+            Item("GotoCross1")->trigger();
+            const TFloPoint C = Main->PosToPix(Controller().Place());
+            QVERIFY2(std::abs(C.X - Map->width() / 2.0) < 20, qPrintable(QString::number(C.X)));
+            QVERIFY2(std::abs(C.Y - Map->height() / 2.0) < 20, qPrintable(QString::number(C.Y)));
+        }
+        for (int I = 0; I < 3; ++I)
+            Item("OutZoom")->trigger();
+    }
+
     void placeListSortsFiltersAndPicks() {
         TGridView* Grid = PlaceGrid();
         QCOMPARE(Grid->FilteredRowCount(), Places()->count());
@@ -501,75 +572,6 @@ class TDaylarkTest : public QObject {
         QVERIFY(First >= Last);
         Item("PlaceList1")->trigger();
         QVERIFY(!Child<TfPlaceList>("fPlaceList")->isVisible());
-    }
-
-    // Keys act where the menu shows them: Shift+S searches when no box has the focus and is
-    // typed as a letter when one has; Up and Down step the boxes; the date and zoom keys work
-    // from the date window as well.
-    void keysWorkWhereTheMenuShowsThem() {
-        Type(Edit("EditCX"), "14.42");
-        Type(Edit("EditCY"), "-50.08");
-        SetDate(2011, 9, 25);
-        Type(Edit("EditCX"), "14.42");
-        QTest::keyClick(Edit("EditCX"), 'S', Qt::ShiftModifier);
-        QCOMPARE(Edit("EditCX")->text(), QString("14.42S"));
-        QCOMPARE(Shown(), (TCalendarDate{2011, 9, 25}));
-        QTest::keyClick(Edit("EditCX"), Qt::Key_Return);
-        QCOMPARE(Edit("EditCX")->text(), QString("14.42"));
-        QWidget* Face = Child<QLabel>("LabelPlace")->parentWidget();
-        QTest::mouseClick(Face, Qt::LeftButton, {}, QPoint(2, 2));
-        QVERIFY(!qobject_cast<QLineEdit*>(Main->focusWidget()));
-        QTest::keyClick(Main->focusWidget(), 'S', Qt::ShiftModifier);
-        QVERIFY(std::abs(JulianDayNumber(Shown()) - JulianDayNumber({2011, 12, 22})) <= 1);
-
-        Edit("EditCX")->setFocus();
-        QTest::keyClick(Edit("EditCX"), Qt::Key_Up);
-        QCOMPARE(Controller().Place().X, 15.42);
-        QTest::keyClick(Edit("EditCY"), Qt::Key_Down);
-        QCOMPARE(Controller().Place().Y, -51.08);
-        QTest::keyClick(Edit("EditYear"), Qt::Key_Up);
-        QCOMPARE(Edit("EditYear")->text(), QString("2012"));
-
-        SetDate(2011, 9, 25);
-        QCalendarWidget* InDateWindow = Calendar();
-        const struct {
-            Qt::Key Key;
-            TCalendarDate Date;
-        } Steps[] = {{Qt::Key_Right, {2011, 9, 26}},
-                     {Qt::Key_Left, {2011, 9, 25}},
-                     {Qt::Key_PageDown, {2011, 10, 25}},
-                     {Qt::Key_PageUp, {2011, 9, 25}}};
-        for (const auto& Step : Steps) {
-            QTest::keyClick(InDateWindow, Step.Key, Qt::AltModifier);
-            QCOMPARE(Shown(), Step.Date);
-        }
-        TImageView* Map = Child<TImageView>("Image");
-        const double Zoom = Map->Zoom();
-        QTest::keyClick(InDateWindow, Qt::Key_I, Qt::ControlModifier);
-        QCOMPARE(Map->Zoom(), Zoom * 2);
-        QTest::keyClick(Edit("EditCX"), Qt::Key_U, Qt::ControlModifier);
-        QCOMPARE(Map->Zoom(), Zoom);
-    }
-
-    // Go to Cross centres the cross both ways wherever the map can scroll that far.
-    void goToCrossCentresTheCross() {
-        TImageView* Map = Child<TImageView>("Image");
-        Map->resize(300, 200);
-        for (int I = 0; I < 3; ++I)
-            Item("InZoom")->trigger();
-        const std::pair<const char*, const char*> Places[] = {{"14.42", "-50.08"},
-                                                              {"-74", "-40.7"}};
-        for (auto [X, Y] : Places) {
-            Type(Edit("EditCX"), X);
-            Type(Edit("EditCY"), Y);
-            Map->ScrollTo(0, 0);
-            Item("GotoCross1")->trigger();
-            const TFloPoint C = Main->PosToPix(Controller().Place());
-            QVERIFY2(std::abs(C.X - Map->width() / 2.0) < 20, qPrintable(QString::number(C.X)));
-            QVERIFY2(std::abs(C.Y - Map->height() / 2.0) < 20, qPrintable(QString::number(C.Y)));
-        }
-        for (int I = 0; I < 3; ++I)
-            Item("OutZoom")->trigger();
     }
 
     void settingsSurviveARestart() {
