@@ -108,6 +108,10 @@ class TestControls : public QObject {
         B.show();
         QVERIFY(QTest::qWaitForWindowExposed(&B));
         B.clearFocus();
+        // The pointer may rest where the window was shown; start from a face that is not hot.
+        QEvent Leave(QEvent::Leave);
+        QApplication::sendEvent(&B, &Leave);
+        QVERIFY(!B.HighNow());
         B.repaint();
         // The gradient runs from 1.25 times the face colour at the top left to 0.75 times
         // at the bottom right.
