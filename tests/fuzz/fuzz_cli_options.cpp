@@ -5,6 +5,7 @@
 // Beyond the sanitizers' checks: the date reader accepts only dates that exist, and what
 // the tool echoes back of an argument stays short and free of control characters.
 
+#include "astro/uCalendar.h"
 #include "cli/uCommands.h"
 #include "cli/uOptions.h"
 
