@@ -2,6 +2,7 @@
 #include "graphics/uQtText.h"
 
 #include "astro/uSunInfo.h"
+#include "model/uCalculation.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -92,8 +93,8 @@ void DrawAzimuthRays(TRasterBitmap& Bmp, std::uint8_t DayKind, long double RiseA
         Bmp.Arrow(W2, H2, W2 + std::sin(R) * (W2 - 17), H2 - std::cos(R) * (H2 - 17), 10, Color,
                   ef16, 1.0);
     };
-    if (DayKind == dkRiseAndSet || DayKind == dkNoSunset) Ray(RiseAzimuth, clRed);
-    if (DayKind == dkRiseAndSet || DayKind == dkNoSunrise) Ray(SetAzimuth, clBlue);
+    if (HasSunrise(DayKind)) Ray(RiseAzimuth, clRed);
+    if (HasSunset(DayKind)) Ray(SetAzimuth, clBlue);
 }
 
 int DayBarColumn(int Width, long double Hours) {
