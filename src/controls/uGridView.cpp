@@ -43,6 +43,14 @@ QString Q(std::u16string_view S) {
     return QString::fromUtf16(S.data(), qsizetype(S.size()));
 }
 
+// Where a cell's text of width Width starts between the cell's edges X1 and X2 (inclusive,
+// three pixels of margin on each side, Room pixels between the margins).
+int TextLeft(TAlignment Alignment, int X1, int X2, int Room, int Width) {
+    if (Alignment == taRightJustify) return X2 - 3 - Width;
+    if (Alignment == taCenter) return X1 + 3 + (Room - Width) / 2;
+    return X1 + 3;
+}
+
 } // namespace
 
 TGridView::TGridView(QWidget* Parent) : TImageView(Parent) {
@@ -827,6 +835,7 @@ void TGridView::DrawCells(int P, int X1, int X2) {
     TColumn& C = FColumns[std::size_t(ColIndex)];
     QPainter& Canvas = FBitmap.Canvas();
     Canvas.setFont(FCellFont);
+    FGlyphs.SetFont(FCellFont);
     const QFontMetrics Metrics(FCellFont);
     const int H = FBitmap.Height(), RH = FRowHeight;
     const bool DrawText = !C.OwnDraw && C.RealWidth > 3;
@@ -848,32 +857,35 @@ void TGridView::DrawCells(int P, int X1, int X2) {
             const TColor Fore = Sel   ? (IsFocused() ? clWindow : clBtnText)
                                 : Hot ? clHotLight
                                       : clWindowText;
-            const QString S = Q(Text);
             const int Room = C.RealWidth - 6;
-            const int TextWidth = Metrics.horizontalAdvance(S);
-            C.MaxWidth = std::max(C.MaxWidth, TextWidth + 6);
-            QString Shown = S;
-            int ShownWidth = TextWidth;
-            if (TextWidth > Room) {
-                Shown = Q(ShortenText(Canvas, Text, Room));
-                ShownWidth = Metrics.horizontalAdvance(Shown);
-                if (Hot && P == FHotColumn) FCellHint = S;
-            }
-            int TX = X1 + 3;
-            if (C.Alignment == taRightJustify)
-                TX = X2 - 3 - ShownWidth;
-            else if (C.Alignment == taCenter)
-                TX = X1 + 3 + (Room - ShownWidth) / 2;
-            Canvas.setPen(ToQColor(Fore));
             const int Baseline = Y + 1 + Metrics.ascent() + 1;
-            if (ShownWidth <= Room) {
-                // Fits: no clipping, which would cost a painter state for every cell.
-                Canvas.drawText(TX, Baseline, Shown);
+            const int CachedWidth = FGlyphs.TextWidth(Text);
+            if (CachedWidth >= 0 && CachedWidth <= Room) {
+                C.MaxWidth = std::max(C.MaxWidth, CachedWidth + 6);
+                const int TX = TextLeft(C.Alignment, X1, X2, Room, CachedWidth);
+                FGlyphs.Draw(FBitmap, TX, Baseline, Text, Fore, {X1 + 3, Y + 1, X2 - 3, Y + RH - 1});
             } else {
-                Canvas.save();
-                Canvas.setClipRect(QRect(X1 + 3, Y + 1, std::max(Room, 0), RH - 1));
-                Canvas.drawText(TX, Baseline, Shown);
-                Canvas.restore();
+                const QString S = Q(Text);
+                const int TextWidth = Metrics.horizontalAdvance(S);
+                C.MaxWidth = std::max(C.MaxWidth, TextWidth + 6);
+                QString Shown = S;
+                int ShownWidth = TextWidth;
+                if (TextWidth > Room) {
+                    Shown = Q(ShortenText(Canvas, Text, Room));
+                    ShownWidth = Metrics.horizontalAdvance(Shown);
+                    if (Hot && P == FHotColumn) FCellHint = S;
+                }
+                Canvas.setPen(ToQColor(Fore));
+                const int TX = TextLeft(C.Alignment, X1, X2, Room, ShownWidth);
+                if (ShownWidth <= Room) {
+                    // Fits: no clipping, which would cost a painter state for every cell.
+                    Canvas.drawText(TX, Baseline, Shown);
+                } else {
+                    Canvas.save();
+                    Canvas.setClipRect(QRect(X1 + 3, Y + 1, std::max(Room, 0), RH - 1));
+                    Canvas.drawText(TX, Baseline, Shown);
+                    Canvas.restore();
+                }
             }
         }
         FBitmap.Line(X1, Y + RH - 1, X2, Y + RH - 1, clBtnFace, ef16);

@@ -10,6 +10,7 @@
 // Columns likewise have their index and a display position (ColumnOrder).
 
 #include "controls/uImageView.h"
+#include "graphics/uGlyphCache.h"
 #include "graphics/uGraph.h"
 
 #include <QFont>
@@ -198,6 +199,7 @@ class TGridView : public TImageView {
     int FIX = -1, FIY = -1;
     QFont FCellFont;
     QFont FSymbolFont;
+    TGlyphCache FGlyphs;
     QString FCellHint;
     int FPressX = 0;
 
