@@ -815,6 +815,10 @@ void TGridView::Draw() {
     Canvas.setBackgroundMode(Qt::TransparentMode);
     FCellHint.clear();
     const int W = FBitmap.Width(), H = FBitmap.Height();
+    int XEnd = -OfsX();
+    for (const TColumn& C : FColumns)
+        if (C.Visible) XEnd += std::max(C.RealWidth, 0);
+    DrawRowGrounds(std::min(XEnd, W));
     int X = -OfsX();
     for (int P = 0; P < int(FColumnOrder.size()) && X < W; ++P) {
         const TColumn& C = FColumns[std::size_t(FColumnOrder[std::size_t(P)])];
@@ -823,11 +827,25 @@ void TGridView::Draw() {
         X += C.RealWidth;
         if (X2 < 0 || C.RealWidth <= 0) continue;
         DrawCells(P, X1, X2);
-        DrawHeader(P, X1, X2);
     }
+    DrawHeaders();
     if (X < W) FBitmap.Bar(std::max(X, 0), 0, W - 1, H - 1, clAppWorkSpace, ef16);
     if (IsFocused()) FBitmap.Border(0, 0, W - 1, H - 1, clHighlight, clHighlight, 2, ef08);
     setToolTip(FCellHint);
+}
+
+// Each shown row's colour across all columns at once, under the cells' texts and lines: the
+// colour depends on the row only, and one long fill is cheaper than one for every cell.
+void TGridView::DrawRowGrounds(int XEnd) {
+    const int H = FBitmap.Height(), RH = FRowHeight;
+    int R = OfsY() / RH;
+    for (int Y = RH - OfsY() % RH; Y < H && R < FFilteredRowCount; Y += RH, ++R) {
+        const int DataRow = FRowOrder[std::size_t(R)];
+        const bool Sel = FSelectedRows[std::size_t(DataRow)] != 0;
+        TColor Back = Sel ? (IsFocused() ? clHighlight : clBtnFace) : clWindow;
+        if (R % 2 == 1) Back = ColorMul(Back, OddRowShade);
+        FBitmap.Bar(0, Y, XEnd - 1, Y + RH - 2, Back, ef16);
+    }
 }
 
 void TGridView::DrawCells(int P, int X1, int X2) {
@@ -847,9 +865,6 @@ void TGridView::DrawCells(int P, int X1, int X2) {
         }
         const int DataRow = FRowOrder[std::size_t(R)];
         const bool Sel = FSelectedRows[std::size_t(DataRow)] != 0;
-        TColor Back = Sel ? (IsFocused() ? clHighlight : clBtnFace) : clWindow;
-        if (R % 2 == 1) Back = ColorMul(Back, OddRowShade);
-        FBitmap.Bar(X1, Y, X2 - 1, Y + RH - 2, Back, ef16);
         const TRect Cell{X1, Y, X2, Y + RH - 1};
         const std::u16string Text = CellText(ColIndex, DataRow, Cell);
         if (DrawText && !Text.empty()) {
@@ -893,6 +908,62 @@ void TGridView::DrawCells(int P, int X1, int X2) {
         if (DataRow == FActualRow && IsFocused())
             FBitmap.Border(X1, Y, X2, Y + RH - 1, cl3DDkShadow, cl3DDkShadow, 1, ef12);
     }
+}
+
+std::u16string TGridView::HeaderKey() const {
+    std::u16string Key;
+    const auto Add = [&Key](std::int64_t N) {
+        for (int Shift = 0; Shift < 64; Shift += 16)
+            Key += char16_t(N >> Shift);
+    };
+    Add(FBitmap.Width());
+    Add(FBitmap.Height());
+    Add(OfsX());
+    Add(FRowHeight);
+    Add(FCellFont.pixelSize());
+    for (int ColIndex : FColumnOrder) {
+        const TColumn& C = FColumns[std::size_t(ColIndex)];
+        Add(ColIndex);
+        Add(C.Visible ? C.RealWidth : -1);
+        Add(C.Click);
+        Add(C.Alignment);
+        const auto Sort = std::find(FSortByIndexes.begin(), FSortByIndexes.end(), ColIndex);
+        const std::size_t K = std::size_t(Sort - FSortByIndexes.begin());
+        Add(std::int64_t(K));
+        Add(K < FSortByOrders.size() && FSortByOrders[K]);
+        Add(std::int64_t(C.Caption.size()));
+        Key += C.Caption;
+    }
+    return Key;
+}
+
+// The header row over the cells already drawn, from the copy of the last one when it would
+// look the same. A header under the pointer is drawn afresh: it lights up and may set the
+// hint.
+void TGridView::DrawHeaders() {
+    const int W = FBitmap.Width(), Rows = std::min(FRowHeight, FBitmap.Height());
+    const bool HotHeader = FHotColumn >= 0 && FWhere != vaRow;
+    std::u16string Key = HotHeader ? std::u16string() : HeaderKey();
+    if (!Key.empty() && Key == FHeaderKey) {
+        for (int Y = 0; Y < Rows; ++Y)
+            std::copy_n(FHeaderPixels.begin() + std::ptrdiff_t(Y) * W, W,
+                        reinterpret_cast<std::uint32_t*>(FBitmap.GetPixelAddr(0, Y)));
+        return;
+    }
+    int X = -OfsX();
+    for (int P = 0; P < int(FColumnOrder.size()) && X < W; ++P) {
+        const TColumn& C = FColumns[std::size_t(FColumnOrder[std::size_t(P)])];
+        if (!C.Visible) continue;
+        const int X1 = X, X2 = X + C.RealWidth - 1;
+        X += C.RealWidth;
+        if (X2 < 0 || C.RealWidth <= 0) continue;
+        DrawHeader(P, X1, X2);
+    }
+    FHeaderKey = std::move(Key);
+    FHeaderPixels.resize(std::size_t(W) * std::size_t(std::max(Rows, 0)));
+    for (int Y = 0; Y < Rows; ++Y)
+        std::copy_n(reinterpret_cast<const std::uint32_t*>(FBitmap.GetPixelAddr(0, Y)), W,
+                    FHeaderPixels.begin() + std::ptrdiff_t(Y) * W);
 }
 
 void TGridView::DrawHeader(int P, int X1, int X2) {

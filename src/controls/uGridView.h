@@ -200,6 +200,13 @@ class TGridView : public TImageView {
     QFont FCellFont;
     QFont FSymbolFont;
     TGlyphCache FGlyphs;
+    // The header row as last drawn, copied back while nothing it shows has changed: paging
+    // through the rows leaves it as it was.
+    std::u16string FHeaderKey;
+    std::vector<std::uint32_t> FHeaderPixels;
+    std::u16string HeaderKey() const;
+    void DrawHeaders();
+    void DrawRowGrounds(int XEnd);
     QString FCellHint;
     int FPressX = 0;
 
