@@ -929,8 +929,9 @@ std::u16string TGridView::HeaderKey() const {
         Add(C.Alignment);
         const auto Sort = std::find(FSortByIndexes.begin(), FSortByIndexes.end(), ColIndex);
         const std::size_t K = std::size_t(Sort - FSortByIndexes.begin());
-        Add(std::int64_t(K));
-        Add(K < FSortByOrders.size() && FSortByOrders[K]);
+        const bool Sorted = Sort != FSortByIndexes.end();
+        Add(Sorted ? std::int64_t(K) : -1);
+        Add(Sorted && K < FSortByOrders.size() && FSortByOrders[K]);
         Add(std::int64_t(C.Caption.size()));
         Key += C.Caption;
     }

@@ -217,6 +217,37 @@ class TestGridView : public QObject {
         QCOMPARE(T.Grid.OfsY(), 10 * RH);
     }
 
+    // The header row is copied from its last drawing while paging; every change it shows
+    // must still reach the screen.
+    void headerRowFollowsSortResizeAndScroll() {
+        TTable T(Numbered(200), 300, 200);
+        // The column's part only: the scroll bar beside it moves with the rows.
+        const auto Strip = [&T](int Top) {
+            QImage All;
+            T.Grid.Bitmap().ToBitmap(All, QImage::Format_RGB32);
+            return All.copy(0, Top, T.Grid.Column(0).RealWidth, T.Grid.RowHeight());
+        };
+        const auto HeaderRow = [&T, &Strip] {
+            T.Fill();
+            return Strip(0);
+        };
+        const auto RowsBelow = [&T, &Strip] { return Strip(T.Grid.RowHeight()); };
+        const QImage First = HeaderRow();
+        const QImage FirstRows = RowsBelow();
+        QTest::keyClick(&T.Grid, Qt::Key_PageDown);
+        QCOMPARE(HeaderRow(), First);
+        QVERIFY(RowsBelow() != FirstRows);
+        QTest::mouseClick(&T.Grid, Qt::LeftButton, {}, T.Header(0));
+        QTest::mouseMove(&T.Grid, {5, 3 * T.Grid.RowHeight()});
+        const QImage Sorted = HeaderRow();
+        QVERIFY(Sorted != First);
+        QTest::mouseClick(&T.Grid, Qt::LeftButton, {}, T.Header(0));
+        QTest::mouseMove(&T.Grid, {5, 3 * T.Grid.RowHeight()});
+        QVERIFY(HeaderRow() != Sorted);
+        T.Grid.SetColumnWidth(0, 40);
+        QVERIFY(HeaderRow() != Sorted);
+    }
+
     void typingSearchesTheCurrentColumn() {
         TTable T(Names({u"apple", u"Banana", u"cherry", u"blueberry", u"bean", u"avocado"}));
         QTest::mouseClick(&T.Grid, Qt::LeftButton, {}, {20, T.Grid.RowHeight() * 3 / 2});
