@@ -26,6 +26,11 @@ const std::u16string& ProjectInfo(TProjectInfoName Name) {
     return Items.at(Name);
 }
 
+const std::u16string& ApplicationId() {
+    static const std::u16string Id = DAYLARK_APP_ID;
+    return Id;
+}
+
 std::u16string ProjectInfoDisplayName(TProjectInfoName Name) {
     static const std::array<std::u16string_view, piWeb + 1> Keys = {u"FileVersion",
                                                                     u"FileDescription",

@@ -25,6 +25,10 @@ enum TProjectInfoName : std::uint8_t {
 // One item of the record; empty when the record has none.
 const std::u16string& ProjectInfo(TProjectInfoName Name);
 
+// The desktop's name for the program: its entry is the file ApplicationId() + ".desktop", and
+// its metadata carries the same name.
+const std::u16string& ApplicationId();
+
 // The name an item is shown under: its enumerator name without "pi", with a space before
 // every capital that follows a small letter ("File Version", "EMail").
 std::u16string ProjectInfoDisplayName(TProjectInfoName Name);
