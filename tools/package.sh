@@ -54,7 +54,7 @@ XDG_CONFIG_HOME="$home/config" XDG_RUNTIME_DIR="$home/runtime" QT_QPA_PLATFORM=o
 [ -f "$usr/lib/daylark/ReadMe/index.html" ] && [ -f "$usr/lib/daylark/ReadMe/daylark.png" ]
 
 step "desktop-file-validate"
-desktop-file-validate "$usr/share/applications/daylark.desktop"
+desktop-file-validate "$usr"/share/applications/*.desktop
 step "appstreamcli validate --no-net"
 appstreamcli validate --no-net "$usr"/share/metainfo/*.metainfo.xml
 

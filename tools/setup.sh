@@ -13,6 +13,7 @@ packages=(
   xvfb xauth fontconfig fonts-dejavu-core imagemagick
   scdoc dpkg-dev fakeroot file appstream desktop-file-utils lintian librsvg2-bin
   bash-completion
+  xdg-utils shared-mime-info libfile-mimeinfo-perl
 )
 
 missing=()

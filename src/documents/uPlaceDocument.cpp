@@ -1,13 +1,24 @@
 #include "documents/uPlaceDocument.h"
 
-#include "files/uFiles.h"
 #include "documents/uOpenedFiles.h"
+#include "files/uFileExt.h"
+#include "files/uFiles.h"
+#include "files/uProjectInfo.h"
 #include "places/uPlaceFiles.h"
 #include "services/uStatistics.h"
 
 
 std::u16string PlaceListFilter() {
     return MakeFilter(u"Daylark Places", {u"dlp", u"csv"}) + u"|" + AllFilesFilter();
+}
+
+void DeclarePlaceFileTypes() {
+    // Opening a list runs this very program file with it, wherever it was started from.
+    const std::vector<std::u16string> Programs = {DesktopExecLine(ExeFileName)};
+    const std::vector<std::u16string> Captions = {ProjectInfo(piProductName)};
+    AddFileType(u"dlp", u"Daylark Places", u"application-x-daylark-places", Programs, Captions,
+                u"application/x-daylark-places", true);
+    AddFileType(u"csv", u"Daylark Places", u"", Programs, Captions, u"text/csv", false);
 }
 
 bool OpenedFilesNewFile(TDb& Db, TOpenedFileItem& Item) {

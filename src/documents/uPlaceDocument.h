@@ -13,6 +13,9 @@ class TOpenedFileItem;
 
 // "Daylark Places (*.dlp;*.csv)|*.dlp;*.csv|All Files (*)|*".
 std::u16string PlaceListFilter();
+// The place list types the user may associate with the program: the binary list, whose type
+// the program defines, and the text list, which stays the desktop's comma-separated type.
+void DeclarePlaceFileTypes();
 
 // A new, unnamed list: ".csv" is appended to the name the manager gave, so that a new list
 // is saved as text; the list is emptied.

@@ -19,6 +19,8 @@ int main(int Argc, char** Argv) {
     }
     QApplication App(Argc, Argv);
     QApplication::setApplicationName(QStringLiteral("Daylark"));
+    // The desktop matches the windows with the program's entry by this name.
+    QGuiApplication::setDesktopFileName(QString::fromStdU16String(ApplicationId()));
     const std::vector<std::u16string> CommandLine = CommandLineItems(Argc, Argv);
     if (!CommonStart(0, CommandLine)) return 1;
     auto* Main = new TfMain;

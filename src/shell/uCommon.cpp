@@ -2,6 +2,7 @@
 #include "graphics/uQtText.h"
 
 #include "controls/uAPI.h"
+#include "controls/ufFileExt.h"
 #include "files/uConfigFile.h"
 #include "files/uFiles.h"
 #include "files/uMultiIns.h"
@@ -232,6 +233,7 @@ void CommonFree(const std::function<void()>& FreeMainForm) {
     delete SaveTimer;
     SaveTimer = nullptr;
     if (FontDatabaseRead.valid()) FontDatabaseRead.wait();
+    FreeFileTypes();
     if (FreeMainForm) FreeMainForm();
     TheMainForm = nullptr;
     FreeMainIni();

@@ -4,6 +4,7 @@
 #include "controls/uEditBox.h"
 #include "controls/uFlatButton.h"
 #include "controls/uImageView.h"
+#include "controls/ufFileExt.h"
 #include "documents/uOpenedFiles.h"
 #include "documents/uPlaceDocument.h"
 #include "files/uFiles.h"
@@ -162,6 +163,9 @@ TfMain::TfMain(QWidget* Parent)
                    Qt::WindowCloseButtonHint);
     CreateMenus();
     CreateControls();
+    // Only declared here; the desktop is asked about them when the File Extensions dialog
+    // shows, so the start never waits for its helpers.
+    DeclarePlaceFileTypes();
 
     // The place database and its widgets.
     DbWidgets = std::make_unique<TDbWidgets>(*this);
@@ -240,6 +244,9 @@ void TfMain::CreateMenus() {
         A->setData(Tag++);
         connect(A, &QAction::triggered, this, [this, A] { SortByX1Click(A->data().toInt()); });
     }
+    File1->addSeparator();
+    FileExtensions1 = AddItem(File1, "FileExtensions1", tr("File Extensions..."));
+    connect(FileExtensions1, &QAction::triggered, this, [this] { ShowFileTypesDialog(this); });
 
     Date1 = NewMenu("Date1", tr("&Date"));
     Today1 = AddItem(Date1, "Today1", tr("Today"));

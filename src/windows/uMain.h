@@ -119,7 +119,7 @@ class TfMain : public TBaseForm, private TMainView {
 
     QMenuBar* MainMenu;
     QMenu *File1, *Date1, *View1, *Map1, *Zoom1, *Options1, *Help1;
-    QAction *SortByName1, *SortByLongitude1, *SortByLatitude1;
+    QAction *SortByName1, *SortByLongitude1, *SortByLatitude1, *FileExtensions1;
     QAction *Today1, *PreviousYear1, *NextYear1, *PreviousMonth1, *NextMonth1, *PreviousDay1,
         *NextDay1, *ShortestDay1, *LongestDay1, *EarliestSunset1, *LatestSunrise1, *PolarEnd1;
     QAction *Date2, *Map2, *Cross1, *TimeZone1, *Results1, *Azimuth1, *DayLine1, *Twilight1;
