@@ -7,7 +7,6 @@
 #include "places/uPlaceFiles.h"
 #include "services/uStatistics.h"
 
-
 std::u16string PlaceListFilter() {
     return MakeFilter(u"Daylark Places", {u"dlp", u"csv"}) + u"|" + AllFilesFilter();
 }

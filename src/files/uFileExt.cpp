@@ -71,7 +71,8 @@ bool ValidMimeType(std::u16string_view Mime) {
         Mime.find(u'/', Slash + 1) != Mime.npos)
         return false;
     return std::all_of(Mime.begin(), Mime.end(), [](char16_t C) {
-        return C > u' ' && C < 0x7F && std::u16string_view(u";=\"'<>&\\,").find(C) == std::u16string_view::npos;
+        return C > u' ' && C < 0x7F &&
+               std::u16string_view(u";=\"'<>&\\,").find(C) == std::u16string_view::npos;
     });
 }
 
@@ -118,9 +119,27 @@ std::vector<std::string> EntryMimeTypes() {
     return DesktopEntryMimeTypes(Entry);
 }
 
+// The entry installed with the program in the system's data folders, first one found; empty
+// when there is none.
+std::string InstalledEntry() {
+    const char* Dirs = std::getenv("XDG_DATA_DIRS");
+    std::string_view Rest = Dirs && *Dirs ? Dirs : "/usr/local/share:/usr/share";
+    while (!Rest.empty()) {
+        const std::size_t End = Rest.find(':');
+        const std::string_view Dir = Rest.substr(0, End);
+        Rest.remove_prefix(End == Rest.npos ? Rest.size() : End + 1);
+        if (!Dir.starts_with('/')) continue;
+        const std::u16string Name = UTF8ToText(std::string(Dir) + "/applications/" + DesktopId());
+        std::string Entry;
+        if (FileExistsEx(Name) && ReadBufferFromFile(Name, Entry)) return Entry;
+    }
+    return {};
+}
+
 bool WriteEntry(const TFileType& Type, const std::vector<std::string>& MimeTypes) {
     const std::u16string Folder = DataHome() + u"applications";
-    return CreateDirTree(Folder) && WriteBufferToFile(EntryFile(), DesktopEntryText(Type, MimeTypes));
+    return CreateDirTree(Folder) &&
+           WriteBufferToFile(EntryFile(), DesktopEntryText(Type, MimeTypes, InstalledEntry()));
 }
 
 bool UpdateMimeDatabase() {
@@ -180,11 +199,20 @@ std::string DesktopValue(std::u16string_view Text) {
     std::string Value;
     for (char C : U8(Text)) {
         switch (C) {
-        case '\\': Value += "\\\\"; break;
-        case '\n': Value += "\\n"; break;
-        case '\r': Value += "\\r"; break;
-        case '\t': Value += "\\t"; break;
-        default: Value += C;
+        case '\\':
+            Value += "\\\\";
+            break;
+        case '\n':
+            Value += "\\n";
+            break;
+        case '\r':
+            Value += "\\r";
+            break;
+        case '\t':
+            Value += "\\t";
+            break;
+        default:
+            Value += C;
         }
     }
     return Value;
@@ -194,12 +222,23 @@ std::string XmlText(std::u16string_view Text) {
     std::string Xml;
     for (char C : U8(Text)) {
         switch (C) {
-        case '&': Xml += "&amp;"; break;
-        case '<': Xml += "&lt;"; break;
-        case '>': Xml += "&gt;"; break;
-        case '"': Xml += "&quot;"; break;
-        case '\'': Xml += "&apos;"; break;
-        default: Xml += C;
+        case '&':
+            Xml += "&amp;";
+            break;
+        case '<':
+            Xml += "&lt;";
+            break;
+        case '>':
+            Xml += "&gt;";
+            break;
+        case '"':
+            Xml += "&quot;";
+            break;
+        case '\'':
+            Xml += "&apos;";
+            break;
+        default:
+            Xml += C;
         }
     }
     return Xml;
@@ -320,10 +359,11 @@ std::u16string DesktopExecLine(std::u16string_view Program) {
 }
 
 std::string MimePackageText(const TFileType& Type) {
-    std::string Xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                      "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
-                      "  <mime-type type=\"" +
-                      XmlText(Type.MimeType) + "\">\n";
+    std::string Xml =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
+        "  <mime-type type=\"" +
+        XmlText(Type.MimeType) + "\">\n";
     if (!Type.FileTypeCaption.empty())
         Xml += "    <comment>" + XmlText(Type.FileTypeCaption) + "</comment>\n";
     if (!Type.Icon.empty()) Xml += "    <icon name=\"" + XmlText(Type.Icon) + "\"/>\n";
@@ -334,8 +374,25 @@ std::string MimePackageText(const TFileType& Type) {
     return Xml;
 }
 
-std::string DesktopEntryText(const TFileType& Type, const std::vector<std::string>& MimeTypes) {
+std::string DesktopEntryText(const TFileType& Type, const std::vector<std::string>& MimeTypes,
+                             std::string_view Installed) {
     std::string Entry = "[Desktop Entry]\nType=Application\n";
+    bool Main = false;
+    for (std::string_view Line : Lines(Installed)) {
+        const std::string_view Bare = Trimmed(Line);
+        if (Bare.starts_with('[')) {
+            Main = Bare == "[Desktop Entry]";
+            continue;
+        }
+        const std::size_t Equals = Bare.find('=');
+        if (!Main || Equals == Bare.npos) continue;
+        const std::string_view Key = Trimmed(Bare.substr(0, Equals));
+        static constexpr std::string_view Own[] = {"Type",     "Name",    "Exec",
+                                                   "TryExec",  "Icon",    "Terminal",
+                                                   "MimeType", "Actions", "DBusActivatable"};
+        if (std::find(std::begin(Own), std::end(Own), Key) == std::end(Own))
+            Entry += std::string(Bare) + "\n";
+    }
     if (!Type.MenuCaptions.empty()) {
         Entry += "Name=" + DesktopValue(Type.MenuCaptions[0]) + "\n";
         Entry += "Exec=" + DesktopValue(Type.OpenPrograms[0]) + "\n";

@@ -9,7 +9,8 @@
 //   redefined, so that its description stays the desktop's;
 // - the program's entry, $XDG_DATA_HOME/applications/<application id>.desktop, names the
 //   program to run and lists every type registered in its MimeType key; it has the id of the
-//   entry the package installs, so that the user's one takes its place while it exists;
+//   entry the package installs, so that the user's one takes its place while it exists (and
+//   keeps what the installed one says about the program);
 // - the default program of each type is set with "xdg-mime default", which writes the user's
 //   $XDG_CONFIG_HOME/mimeapps.list.
 // A type counts as registered when "xdg-mime query default" names the program's entry.
@@ -75,7 +76,11 @@ std::u16string DesktopExecLine(std::u16string_view Program);
 
 // The pieces written, as texts, for the tests and for the writer.
 std::string MimePackageText(const TFileType& Type);
-std::string DesktopEntryText(const TFileType& Type, const std::vector<std::string>& MimeTypes);
+// The user's entry takes the place of the installed one while it exists, so the keys that
+// describe the program (its comment, categories, keywords, translated names) carry over from
+// Installed, the installed entry's text when there is one.
+std::string DesktopEntryText(const TFileType& Type, const std::vector<std::string>& MimeTypes,
+                             std::string_view Installed = {});
 // The MIME types listed in the MimeType key of an entry's main group.
 std::vector<std::string> DesktopEntryMimeTypes(std::string_view Entry);
 // A mimeapps.list without DesktopId among the defaults and added associations of MimeType;

@@ -92,8 +92,8 @@ TProgramRun RunProgram(const std::vector<std::string>& Argv, int TimeoutMs) {
     sigaddset(&Signals, SIGPIPE);
     posix_spawnattr_setsigdefault(&Attr, &Signals);
     posix_spawnattr_setpgroup(&Attr, 0);
-    posix_spawnattr_setflags(&Attr,
-                             POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    posix_spawnattr_setflags(&Attr, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK |
+                                        POSIX_SPAWN_SETSIGDEF);
     std::vector<char*> Args;
     for (const std::string& A : Argv)
         Args.push_back(const_cast<char*>(A.c_str()));
@@ -117,9 +117,11 @@ TProgramRun RunProgram(const std::vector<std::string>& Argv, int TimeoutMs) {
     // helper it leaves behind holding the pipes open does not keep the caller waiting once
     // the program itself has ended.
     while (!Ended) {
-        const auto Left = std::chrono::duration_cast<std::chrono::milliseconds>(Deadline - TClock::now());
+        const auto Left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(Deadline - TClock::now());
         if (Left.count() <= 0) break;
-        pollfd Fds[2] = {{OutOpen ? Out.Fd[0] : -1, POLLIN, 0}, {ErrOpen ? Err.Fd[0] : -1, POLLIN, 0}};
+        pollfd Fds[2] = {{OutOpen ? Out.Fd[0] : -1, POLLIN, 0},
+                         {ErrOpen ? Err.Fd[0] : -1, POLLIN, 0}};
         ::poll(Fds, 2, int(std::min<long long>(Left.count(), 20)));
         if (OutOpen && Fds[0].revents) OutOpen = ReadSome(Out.Fd[0], Run.Output);
         if (ErrOpen && Fds[1].revents) ErrOpen = ReadSome(Err.Fd[0], Run.ErrorOutput);

@@ -3,8 +3,8 @@
 // program taken out, and what the user is told when a type or a helper is wrong. Registering
 // with the desktop's real tools is driven through the program in tst_FileTypes.
 
-#include "TestFolders.h"
 #include "files/uFileExt.h"
+#include "TestFolders.h"
 #include "files/uProjectInfo.h"
 #include "files/uRunProgram.h"
 #include "services/uMsg.h"
@@ -94,6 +94,20 @@ TEST(FileExt, EntryEscapesItsValuesAndListsTheTypes) {
               std::string::npos);
     EXPECT_EQ(DesktopEntryMimeTypes(Entry),
               (std::vector<std::string>{"application/x-daylark-places", "text/csv"}));
+}
+
+TEST(FileExt, EntryKeepsWhatTheInstalledEntrySaysAboutTheProgram) {
+    TFileType T;
+    T.MenuCaptions = {u"Daylark"};
+    T.OpenPrograms = {u"/home/u/daylark %F"};
+    const std::string Installed = "# comment\n[Desktop Entry]\nType=Application\nName=Daylark\n"
+                                  "Name[de]=Taglerche\nComment=Sunrise\nExec=daylark %F\n"
+                                  "Categories=Science;Astronomy;\nMimeType=application/x-a;\n"
+                                  "Actions=New;\n\n[Desktop Action New]\nName=New list\n";
+    EXPECT_EQ(DesktopEntryText(T, {"text/csv"}, Installed),
+              "[Desktop Entry]\nType=Application\nName[de]=Taglerche\nComment=Sunrise\n"
+              "Categories=Science;Astronomy;\nName=Daylark\nExec=/home/u/daylark %F\n"
+              "Icon=daylark\nTerminal=false\nMimeType=text/csv;\n");
 }
 
 TEST(FileExt, EntryTypesComeFromTheMainGroupOnly) {
@@ -217,7 +231,8 @@ TEST_F(FileExtActions, QueryComparesTheAnswerWithTheProgramsEntry) {
     struct TCase {
         std::string Answer;
         bool Registered;
-    } Cases[] = {{Id + "\n", true}, {"", false}, {"other.desktop\n", false}, {Id + ".old\n", false}};
+    } Cases[] = {
+        {Id + "\n", true}, {"", false}, {"other.desktop\n", false}, {Id + ".old\n", false}};
     for (const TCase& C : Cases) {
         FileTypeTools.XdgMime = Tool("printf '%s' '" + C.Answer + "'");
         EXPECT_EQ(FileTypeAction(faQuery, Type), C.Registered) << C.Answer;

@@ -168,6 +168,11 @@ class TFileTypesTest : public QObject {
         const QString EntryText = ReadText(Entry());
         QVERIFY2(EntryText.contains(Exec), qPrintable(EntryText));
         QVERIFY(EntryText.contains("\nMimeType=application/x-daylark-places;text/csv;\n"));
+        QProcess Validate;
+        Validate.start("desktop-file-validate", {Entry()});
+        QVERIFY(Validate.waitForFinished(30000));
+        QCOMPARE(Validate.readAll() + Validate.readAllStandardError(), QByteArray());
+        QCOMPARE(Validate.exitCode(), 0);
         QVERIFY(ReadText(Package()).contains("<comment>Daylark Places</comment>"));
         // The desktop's own text type is never redefined.
         QVERIFY(!QFile::exists(Path("data/mime/packages/daylark-csv.xml")));
