@@ -174,8 +174,8 @@ bool RemoveFromEntry(const TFileType& Type, const std::string& Mime) {
     if (!FileExistsEx(EntryFile())) return true;
     std::vector<std::string> MimeTypes = EntryMimeTypes();
     const auto Listed = std::find(MimeTypes.begin(), MimeTypes.end(), Mime);
-    if (Listed == MimeTypes.end() && !MimeTypes.empty()) return true;
-    if (Listed != MimeTypes.end()) MimeTypes.erase(Listed);
+    if (Listed == MimeTypes.end()) return true;
+    MimeTypes.erase(Listed);
     if (MimeTypes.empty()) return DeleteFileLogged(EntryFile());
     return WriteEntry(Type, MimeTypes);
 }
@@ -319,6 +319,11 @@ bool FileTypeAction(TFileTypeAction Action, const TFileType& Type) {
     }
     if (!ValidExtension(Type.FileType)) {
         Warning(u"Illegal file extension.");
+        return false;
+    }
+    // Without a home folder there is no place of the user's to write to or clean.
+    if (Action != faQuery && (DataHome().empty() || ConfigHome().empty())) {
+        ErrorMsg(u"The desktop's folders of the user are unknown: HOME is not set.");
         return false;
     }
     switch (Action) {

@@ -203,6 +203,19 @@ TEST_F(FileExtActions, WrongDeclarationsAreRefusedBeforeAnythingIsWritten) {
     EXPECT_FALSE(std::filesystem::exists(Folder.Path + "/data"));
 }
 
+TEST_F(FileExtActions, WithoutAHomeNothingIsWrittenAnywhere) {
+    const std::string Home = std::getenv("HOME") ? std::getenv("HOME") : "";
+    ::unsetenv("XDG_DATA_HOME");
+    ::unsetenv("HOME");
+    FileTypeTools.XdgMime = FileTypeTools.UpdateMimeDatabase = Tool("touch \"$0.ran\"");
+    const bool Registered = FileTypeAction(faRegister, Type);
+    if (!Home.empty()) ::setenv("HOME", Home.c_str(), 1);
+    EXPECT_FALSE(Registered);
+    EXPECT_EQ(Texts(), std::vector<std::u16string>{
+                           u"The desktop's folders of the user are unknown: HOME is not set."});
+    EXPECT_FALSE(std::filesystem::exists(Folder.Path + "/tool.ran"));
+}
+
 TEST_F(FileExtActions, FailingHelpersAreReportedWithWhatTheySaid) {
     const std::u16string Query = u" query default application/x-daylark-places";
     FileTypeTools.XdgMime = "daylark-no-such-helper";
