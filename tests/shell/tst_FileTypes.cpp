@@ -17,6 +17,7 @@
 #include "windows/uMain.h"
 
 #include <QAction>
+#include <QContextMenuEvent>
 #include <QMenu>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -146,6 +147,13 @@ class TFileTypesTest : public QObject {
         QStringList Seen;
         InDialog([&](TfFileExt& D) {
             Seen << Shown(D);
+            // A right click on the grid opens the dialog's menu.
+            const QPoint At(10, 30);
+            QContextMenuEvent Click(QContextMenuEvent::Mouse, At,
+                                    D.ViewFileExtensions->mapToGlobal(At));
+            QApplication::sendEvent(D.ViewFileExtensions, &Click);
+            Seen << QString("menu %1").arg(D.PopupMenu1->isVisible());
+            D.PopupMenu1->hide();
             // The binary list alone, from the pop-up menu on its row.
             D.ViewFileExtensions->SetActualRow(0);
             D.ViewFileExtensions->SelectRow(0);
@@ -158,7 +166,7 @@ class TFileTypesTest : public QObject {
             D.RegisterAll1->trigger();
             Seen << Shown(D);
         });
-        QCOMPARE(Seen, QStringList({"File Extensions 0 / 2 -dlp -csv", "10",
+        QCOMPARE(Seen, QStringList({"File Extensions 0 / 2 -dlp -csv", "menu 1", "10",
                                     "File Extensions 1 / 2 dlp -csv", "11",
                                     "File Extensions 2 / 2 dlp csv"}));
         QVERIFY(Recorder.Messages.empty());
