@@ -2,7 +2,8 @@
 """Draws the program's icons into data/Graphics: the four result icons SunUp, SunDown, SunOn
 and NoSun (20 x 20 PNG), the program icon Daylark.ico, the place-list icon Earth.ico, and the
 menu pictures Images/Ok, Images/Cancel and Images/Help (16 x 16 PNG) that mark the recent
-files that exist, are missing or cannot be checked. For the desktop, the program icon and the
+files that exist, are missing or cannot be checked, and the pictures of the menu items, named
+by the items they belong to (Images/Save, Images/Today, ...). For the desktop, the program icon and the
 place-list icon go into packaging/icons as a hicolor theme: PNG from 16 to 256 pixels and
 a scalable SVG drawn from the same shapes.
 
@@ -293,6 +294,234 @@ def help_picture():
     return menu_picture((40, 90, 200), mark)
 
 
+# The menu pictures found by the items' names (the name without its trailing digits, cut
+# before its last capital until a file is found: "SaveAs1" takes Save.png). Each is a stack
+# of shapes, the last shape that covers a point giving its colour.
+
+def picture(*layers):
+    def shade(x, y):
+        out = None
+        for inside, colour in layers:
+            if inside(x, y):
+                out = colour(x, y) if callable(colour) else colour
+        return out
+
+    return render(16, shade)
+
+
+def box(x1, y1, x2, y2):
+    return lambda x, y: x1 <= x <= x2 and y1 <= y <= y2
+
+
+def disc(cx, cy, r):
+    return lambda x, y: math.hypot(x - cx, y - cy) <= r
+
+
+def ring(cx, cy, r1, r2, start=None, end=None):
+    """The band between radii r1 and r2, only between the angles start and end (degrees,
+    clockwise from east, as y grows downwards) when they are given."""
+    def inside(x, y):
+        r = math.hypot(x - cx, y - cy)
+        if not r1 <= r <= r2:
+            return False
+        if start is None:
+            return True
+        a = math.degrees(math.atan2(y - cy, x - cx)) % 360
+        return (a - start) % 360 <= (end - start) % 360
+
+    return inside
+
+
+def seg(ax, ay, bx, by, width):
+    return lambda x, y: segment_distance(x, y, ax, ay, bx, by) <= width / 2
+
+
+def poly(*points):
+    def inside(x, y):
+        hit = False
+        n = len(points)
+        for i in range(n):
+            (x1, y1), (x2, y2) = points[i], points[(i + 1) % n]
+            if (y1 > y) != (y2 > y) and x < (x2 - x1) * (y - y1) / (y2 - y1) + x1:
+                hit = not hit
+        return hit
+
+    return inside
+
+
+def either(*shapes):
+    return lambda x, y: any(f(x, y) for f in shapes)
+
+
+def lit(colour):
+    """The colour lit from the top left, darker towards the bottom right."""
+    return lambda x, y: mix(colour, tuple(c * 3 // 5 for c in colour), (x + y - 4) / 24)
+
+
+INK = (50, 50, 60)
+PAPER = (250, 250, 245)
+BLUE = (50, 100, 200)
+RED = (200, 40, 40)
+GREEN = (40, 150, 60)
+YELLOW = (245, 200, 60)
+FOLDER = (235, 180, 60)
+NIGHT = (30, 40, 100)
+
+
+def page(*marks):
+    """A sheet of paper with a folded corner, and marks over it."""
+    outline = poly((2.5, 0.5), (10.5, 0.5), (13.5, 3.5), (13.5, 15.5), (2.5, 15.5))
+    sheet = poly((3.5, 1.5), (10, 1.5), (12.5, 4), (12.5, 14.5), (3.5, 14.5))
+    fold = poly((9.5, 1), (9.5, 4.5), (13, 4.5))
+    return picture((outline, INK), (sheet, PAPER), (fold, (190, 190, 200)), *marks)
+
+
+def text_lines(x1, x2, rows):
+    return either(*(box(x1, r, x2, r + 1) for r in rows))
+
+
+def folder(*marks):
+    return picture((box(0.5, 2.5, 7, 6), INK), (box(1.5, 3.5, 6, 6), lit(FOLDER)),
+                   (box(0.5, 4.5, 15.5, 14.5), INK), (box(1.5, 5.5, 14.5, 13.5), lit(FOLDER)),
+                   *marks)
+
+
+def arrow(ax, ay, bx, by, colour, width=2.2, head=4.0):
+    """A shaft from (ax, ay) to (bx, by) with a head at the end."""
+    length = math.hypot(bx - ax, by - ay)
+    ux, uy = (bx - ax) / length, (by - ay) / length
+    base = (bx - ux * head, by - uy * head)
+    wing = head * 0.75
+    head_shape = poly((bx + ux * 0.5, by + uy * 0.5), (base[0] - uy * wing, base[1] + ux * wing),
+                      (base[0] + uy * wing, base[1] - ux * wing))
+    return (either(seg(ax, ay, base[0], base[1], width), head_shape), colour)
+
+
+def magnifier(mark=None):
+    layers = [(seg(10, 10, 14.5, 14.5, 3.2), (110, 70, 40)), (disc(6.5, 6.5, 6), INK),
+              (disc(6.5, 6.5, 4.6), lambda x, y: mix((235, 245, 255), (170, 200, 235), (x + y) / 20))]
+    if mark:
+        layers.append((mark, BLUE))
+    return picture(*layers)
+
+
+def calendar(header):
+    return picture((box(1.5, 2.5, 14.5, 15.5), INK), (box(2.5, 3.5, 13.5, 14.5), PAPER),
+                   (box(2.5, 3.5, 13.5, 6.5), header), (seg(5, 1, 5, 4.5, 1.6), INK),
+                   (seg(11, 1, 11, 4.5, 1.6), INK),
+                   (either(*(box(x, y, x + 1.5, y + 1.5) for x in (4, 7.2, 10.4)
+                             for y in (8.2, 11.2))), (120, 120, 140)))
+
+
+def sun_over_horizon(setting):
+    """The sun half below the horizon, an arrow above it pointing down when it sets."""
+    return picture((box(0, 0, 16, 11), lambda x, y: mix((120, 170, 230), (250, 180, 110), y / 11)),
+                   (disc(8, 11, 4.5), (255, 200, 40)), (box(0, 11, 16, 16), (60, 120, 60)),
+                   arrow(8, 0.5, 8, 5.5, (255, 255, 255), 1.6, 3) if setting
+                   else arrow(8, 5.5, 8, 0.5, (255, 255, 255), 1.6, 3))
+
+
+def day_bar(day_share):
+    return picture((box(0.5, 4.5, 15.5, 11.5), INK),
+                   (box(1.5, 5.5, 14.5, 10.5),
+                    lambda x, y: (255, 210, 70) if abs(x - 8) < 6.5 * day_share else NIGHT))
+
+
+def menu_pictures():
+    """The pictures of the menu items, by file name."""
+    eye = either(poly((0.5, 8), (4, 4.5), (8, 3.5), (12, 4.5), (15.5, 8), (12, 11.5), (8, 12.5),
+                      (4, 11.5)))
+    globe_land = either(disc(5.5, 6, 3), disc(10.5, 11, 2.6), disc(11, 4.5, 1.5))
+    return {
+        "New": page((disc(12, 12, 3.6), (255, 215, 0)), (disc(12, 12, 2), (255, 250, 200))),
+        "Open": folder(arrow(8, 12, 8, 6.5, GREEN, 2.2, 3.6)),
+        "Reopen": folder((ring(8, 9.5, 2.2, 3.8, 200, 120), GREEN),
+                         (poly((10.2, 5.2), (13.8, 7.8), (10.2, 10.5)), GREEN)),
+        "Close": picture((box(0.5, 1.5, 15.5, 14.5), INK), (box(1.5, 4.5, 14.5, 13.5), PAPER),
+                         (box(1.5, 2.5, 14.5, 3.5), BLUE),
+                         (either(seg(5, 6.5, 11, 12, 2), seg(11, 6.5, 5, 12, 2)), RED)),
+        "Revert": picture((ring(8, 8.5, 3.6, 6, 230, 180), BLUE),
+                          (poly((0.5, 4), (6.5, 4), (3.5, 9)), BLUE)),
+        "Save": picture((box(0.5, 0.5, 15.5, 15.5), INK), (box(1.5, 1.5, 14.5, 14.5), lit(BLUE)),
+                        (box(3.5, 1.5, 12.5, 6.5), (235, 235, 240)),
+                        (box(9.5, 2.5, 11, 5.5), INK), (box(3.5, 9.5, 12.5, 14.5), PAPER),
+                        (text_lines(4.5, 11.5, (10.5, 12.5)), (150, 150, 170))),
+        "Move": page(arrow(1, 9, 15.5, 9, GREEN, 2.4, 4.2)),
+        "Delete": picture((box(3.5, 4.5, 12.5, 15.5), INK), (box(4.5, 5.5, 11.5, 14.5), lit((150, 160, 175))),
+                          (box(1.5, 2.5, 14.5, 4.5), INK), (box(6, 0.5, 10, 2.5), INK),
+                          (either(box(6.3, 7, 7.1, 13), box(8.9, 7, 9.7, 13)), INK)),
+        "Properties": page((text_lines(5, 11, (6, 8.5, 11)), (120, 120, 150)),
+                           (either(disc(12.5, 12.5, 3.2)), BLUE), (box(12, 11.5, 13, 14.5), PAPER),
+                           (box(12, 10, 13, 10.9), PAPER)),
+        "Opened": picture((box(4.5, 0.5, 15.5, 11.5), INK), (box(5.5, 1.5, 14.5, 10.5), (225, 225, 235)),
+                          (box(0.5, 4.5, 11.5, 15.5), INK), (box(1.5, 5.5, 10.5, 14.5), PAPER),
+                          (text_lines(3, 9, (7.5, 10, 12.5)), (120, 120, 150))),
+        "Sort": picture(*((box(1.5, y, 1.5 + w, y + 2), lit(BLUE)) for y, w in
+                          ((1.5, 4), (5.5, 7), (9.5, 10), (13, 13)))),
+        "Exit": picture((box(2.5, 0.5, 10.5, 15.5), INK), (box(3.5, 1.5, 9.5, 14.5), lit((160, 100, 50))),
+                        (disc(8, 8.5, 0.9), YELLOW), arrow(7, 8, 15.5, 8, RED, 2.2, 4)),
+        "Today": calendar(RED),
+        "Date": calendar(BLUE),
+        "Previous": picture(arrow(14, 8, 1, 8, BLUE, 3, 6)),
+        "Next": picture(arrow(2, 8, 15, 8, BLUE, 3, 6)),
+        "Shortest": day_bar(0.25),
+        "Longest": day_bar(0.8),
+        "Earliest": sun_over_horizon(True),
+        "Latest": sun_over_horizon(False),
+        "Polar": picture((disc(8, 8, 7.5), INK), (disc(8, 8, 6.5), lit((60, 120, 210))),
+                         (disc(8, 8, 3.5), (245, 250, 255)), (disc(8, 8, 1), (180, 200, 230))),
+        "Map": picture((box(0.5, 2.5, 15.5, 13.5), INK), (box(1.5, 3.5, 14.5, 12.5), (90, 150, 220)),
+                       (either(disc(5, 7, 2.5), disc(11, 9.5, 2.4), box(3, 9, 5, 11.5)), GREEN)),
+        "Cross": picture((either(box(7, 0.5, 9, 15.5), box(0.5, 7, 15.5, 9)), RED)),
+        "Time": picture((disc(8, 8, 7.5), INK), (disc(8, 8, 6.5), PAPER),
+                        (either(seg(8, 8, 8, 3.5, 1.5), seg(8, 8, 11.5, 9.5, 1.5)), INK)),
+        "Results": picture((box(0.5, 0.5, 15.5, 15.5), INK), (box(1.5, 1.5, 14.5, 14.5), PAPER),
+                           (box(1.5, 1.5, 14.5, 4), BLUE),
+                           (text_lines(3, 13, (6.5, 9.5, 12.5)), (120, 120, 150))),
+        "Azimuth": picture((disc(8, 8, 7.5), INK), (disc(8, 8, 6.5), PAPER),
+                           (poly((8, 1.5), (10, 8), (6, 8)), RED), (poly((8, 14.5), (10, 8), (6, 8)), INK)),
+        "Day": day_bar(0.5),
+        "Twilight": picture((box(0.5, 4.5, 15.5, 11.5), INK),
+                            (box(1.5, 5.5, 14.5, 10.5),
+                             lambda x, y: mix((255, 170, 60), NIGHT, (x - 1.5) / 13))),
+        "Place": page((text_lines(5, 11, (5, 8, 11)), (120, 120, 150)),
+                      (either(disc(11.5, 9.5, 3), poly((9, 11), (14, 11), (11.5, 15.5))), RED),
+                      (disc(11.5, 9.5, 1.1), PAPER)),
+        "Goto": picture((ring(8, 8, 4.2, 5.8), RED),
+                        (either(box(7.3, 0.5, 8.7, 5), box(7.3, 11, 8.7, 15.5), box(0.5, 7.3, 5, 8.7),
+                                box(11, 7.3, 15.5, 8.7)), INK)),
+        "Zoom": magnifier(),
+        "InZoom": magnifier(either(box(4, 5.8, 9, 7.2), box(5.8, 4, 7.2, 9))),
+        "OutZoom": magnifier(box(4, 5.8, 9, 7.2)),
+        "Fit": picture((box(0.5, 0.5, 15.5, 15.5), INK), (box(1.5, 1.5, 14.5, 14.5), (225, 235, 250)),
+                       arrow(8, 8, 3, 3, BLUE, 1.6, 3), arrow(8, 8, 13, 13, BLUE, 1.6, 3)),
+        "Center": picture((disc(8, 8, 7.5), RED), (disc(8, 8, 5.5), PAPER), (disc(8, 8, 3.5), RED),
+                          (disc(8, 8, 1.5), PAPER)),
+        "Grate": picture((box(0.5, 0.5, 15.5, 15.5), (225, 235, 250)),
+                         (either(*(box(v, 0.5, v + 1, 15.5) for v in (0.5, 5.3, 10, 14.5)),
+                                 *(box(0.5, v, 15.5, v + 1) for v in (0.5, 5.3, 10, 14.5))), INK)),
+        "Copy": picture((box(0.5, 0.5, 10.5, 11.5), INK), (box(1.5, 1.5, 9.5, 10.5), PAPER),
+                        (box(5.5, 4.5, 15.5, 15.5), INK), (box(6.5, 5.5, 14.5, 14.5), PAPER),
+                        (text_lines(8, 13, (7.5, 10, 12.5)), (120, 120, 150))),
+        "View": picture((eye, INK), (lambda x, y: eye(x, y) and abs(y - 8) < 3.6 and
+                                     math.hypot((x - 8) / 1.2, y - 8) < 5.4, PAPER),
+                        (disc(8, 8, 2.9), BLUE), (disc(8, 8, 1.3), INK)),
+        "Log": picture((box(2.5, 0.5, 14.5, 15.5), INK), (box(3.5, 1.5, 13.5, 14.5), PAPER),
+                       (text_lines(5.5, 12, (4, 6.5, 9, 11.5)), (120, 120, 150)),
+                       (box(1, 2.5, 4, 3.5), INK), (box(1, 7, 4, 8), INK), (box(1, 11.5, 4, 12.5), INK)),
+        "Logging": picture(*((box(x, 15.5 - h, x + 2.5, 15.5), lit(c)) for x, h, c in
+                             ((0.5, 4, GREEN), (4.5, 7, GREEN), (8.5, 11, YELLOW), (12.5, 15, RED)))),
+        "Web": picture((disc(8, 8, 7.5), INK), (disc(8, 8, 6.5), lit((70, 130, 220))),
+                       (lambda x, y: globe_land(x, y) and math.hypot(x - 8, y - 8) < 6.5, GREEN)),
+        "Local": picture((poly((8, 0.5), (15.5, 7.5), (0.5, 7.5)), RED),
+                         (box(2.5, 7.5, 13.5, 15.5), INK), (box(3.5, 8, 12.5, 14.5), lit(PAPER)),
+                         (box(6.5, 10, 9.5, 15.5), (140, 90, 50))),
+        "Parameters": picture((box(0.5, 0.5, 15.5, 15.5), INK), (box(1.5, 1.5, 14.5, 14.5), PAPER),
+                              (text_lines(6, 13, (4, 7.5, 11)), (120, 120, 150)),
+                              (either(disc(3.7, 4.5, 1), disc(3.7, 8, 1), disc(3.7, 11.5, 1)), BLUE)),
+    }
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     png(os.path.join(OUT, "SunUp.png"), horizon_icon(True))
@@ -305,6 +534,8 @@ def main():
     png(os.path.join(OUT, "Images", "Ok.png"), ok_picture())
     png(os.path.join(OUT, "Images", "Cancel.png"), cancel_picture())
     png(os.path.join(OUT, "Images", "Help.png"), help_picture())
+    for name, rows in menu_pictures().items():
+        png(os.path.join(OUT, "Images", name + ".png"), rows)
     theme_icons(APP_ICON, program_icon, program_svg)
     theme_icons(PLACES_ICON, earth_icon, earth_svg)
 

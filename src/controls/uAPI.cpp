@@ -5,6 +5,7 @@
 #include "services/uMsg.h"
 
 #include <QPointer>
+#include <QString>
 
 #include <cerrno>
 #include <spawn.h>
@@ -75,4 +76,61 @@ void RunInBackground(QObject* Context, std::function<TInterfaceStep()> Work) {
 void ShellOpen(const std::u16string& FileName) {
     MainLogAdd(u"ShellExecute " + FileName + u" ", mlDebug);
     StartOpen(FileName);
+}
+
+namespace {
+
+// The names of the key codes that are not a digit, a capital letter, a keypad digit or a
+// function key.
+struct TKeyName {
+    int Code;
+    const char16_t* Name;
+};
+constexpr TKeyName KeyNames[] = {
+    {1, u"L. Button"},     {2, u"R. Button"},     {3, u"Cancel"},        {4, u"M.Button"},
+    {8, u"BkSp"},          {9, u"Tab"},           {12, u"Clear"},        {13, u"Enter"},
+    {16, u"Shift"},        {17, u"Ctrl"},         {18, u"Alt"},          {19, u"Pause"},
+    {20, u"Caps Lock"},    {21, u"Kana"},         {23, u"Junja"},        {24, u"Final"},
+    {25, u"Hanja"},        {27, u"ESC"},          {28, u"Convert"},      {29, u"Nonconvert"},
+    {30, u"Accept"},       {31, u"Mode Change"},  {32, u"Space"},        {33, u"PgUp"},
+    {34, u"PgDn"},         {35, u"End"},          {36, u"Home"},         {37, u"Left"},
+    {38, u"Up"},           {39, u"Right"},        {40, u"Down"},         {41, u"Select"},
+    {42, u"Print"},        {43, u"Execute"},      {44, u"Print Screen"}, {45, u"Ins"},
+    {46, u"Del"},          {47, u"Help"},         {91, u"L.Win"},        {92, u"R.Win"},
+    {93, u"Apps"},         {106, u"Num *"},       {107, u"Num +"},       {108, u"Separator"},
+    {109, u"Num -"},       {110, u"Num ,"},       {111, u"Num /"},       {144, u"Num Lock"},
+    {145, u"Scroll Lock"}, {160, u"L. Shift"},    {161, u"R. Shift"},    {162, u"L. Control"},
+    {163, u"R. Control"},  {164, u"L. Alt"},      {165, u"R. Alt"},      {170, u"Search"},
+    {172, u"WWW"},         {180, u"Mail"},        {186, u";"},           {187, u"="},
+    {188, u","},           {189, u"-"},           {190, u"."},           {191, u"/"},
+    {192, u"~"},           {219, u"["},           {220, u"\\"},          {221, u"]"},
+    {222, u"'"},           {229, u"Process Key"}, {246, u"Attn"},        {247, u"CRSEL"},
+    {248, u"EXSEL"},       {249, u"EREOF"},       {250, u"Play"},        {251, u"Zoom"},
+    {252, u"Noname"},      {253, u"PA1"},         {254, u"OEM Clear"}};
+
+const char16_t* KeyName(int Code) {
+    for (const TKeyName& K : KeyNames)
+        if (K.Code == Code) return K.Name;
+    return nullptr;
+}
+
+// The name of the key; a code without one names the whole short cut.
+std::u16string KeyText(int Code, std::uint16_t ShortCut) {
+    if (Code == 0) return {};
+    if ((Code >= '0' && Code <= '9') || (Code >= 'A' && Code <= 'Z'))
+        return std::u16string(1, char16_t(Code));
+    if (Code >= 96 && Code <= 105) return u"Num " + std::u16string(1, char16_t(u'0' + Code - 96));
+    if (Code >= 112 && Code <= 135) return u"F" + QString::number(Code - 111).toStdU16String();
+    if (const char16_t* Known = KeyName(Code)) return Known;
+    return u"SC: " + QString::number(ShortCut).toStdU16String();
+}
+
+} // namespace
+
+std::u16string ShortCutToText(std::uint16_t ShortCut) {
+    std::u16string Name = KeyText(ShortCut & 0xFF, ShortCut);
+    if (ShortCut & 0x8000) Name = u"Alt+" + Name;
+    if (ShortCut & 0x4000) Name = u"Ctrl+" + Name;
+    if (ShortCut & 0x2000) Name = u"Shift+" + Name;
+    return Name;
 }

@@ -7,6 +7,7 @@
 
 #include <QObject>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -27,3 +28,9 @@ extern std::string ShellOpenProgram;
 // %NAME% references expanded, with ShellOpenProgram; returns at once. A failure is reported
 // on the interface thread with the retry offer, and the name is opened again on Retry.
 void ShellOpen(const std::u16string& FileName);
+
+// A key combination as the menus show it: the low byte is the key's code (the letters and
+// digits as their capitals and characters, F1 = 112, Left = 37, ...), bit 13 (8192) Shift,
+// bit 14 (16384) Ctrl and bit 15 (32768) Alt. The modifiers come first, always in the order
+// Shift+Ctrl+Alt+ ("Shift+Ctrl+F4"); a code without a name reads "SC: " and the whole value.
+std::u16string ShortCutToText(std::uint16_t ShortCut);

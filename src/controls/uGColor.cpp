@@ -1,6 +1,7 @@
 #include "controls/uGColor.h"
 
 #include "controls/uDialogButtons.h"
+#include "controls/uMenus.h"
 #include "graphics/uQtText.h"
 
 #include "controls/uConfigControls.h"
@@ -113,6 +114,7 @@ TfGColor::TfGColor(QWidget* Owner) : TBaseForm(Owner, "fGColor") {
             SwatchIcon(C), Q(std::u16string(None ? u"None" : SystemColorNames[std::size_t(I)])));
         connect(A, &QAction::triggered, this, [this, C] { SelectColor(C); });
     }
+    MenuOwnerDraw(PopupMenu1);
     auto WithPopup = [this](QWidget* W) {
         W->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(W, &QWidget::customContextMenuRequested, this,

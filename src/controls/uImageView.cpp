@@ -2,6 +2,7 @@
 #include "graphics/uQtText.h"
 
 #include "controls/uGColor.h"
+#include "controls/uMenus.h"
 #include "controls/uGetInt.h"
 #include "files/uConfigFile.h"
 #include "graphics/GraphArith.h"
@@ -649,6 +650,7 @@ void TImageView::CreateZoom(QMenu* MainMenuItem) {
         M[zcZoomIn]->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
         M[zcZoomOut]->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_U));
         M[zc1To1]->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+        MenuOwnerDraw(FPopup);
     }
     FEnableZoom = true;
     // Zoom commands shown in a window's menu act on this view whichever window of the program

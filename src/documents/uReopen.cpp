@@ -1,6 +1,7 @@
 #include "documents/uReopen.h"
 #include "graphics/uQtText.h"
 
+#include "controls/uMenus.h"
 #include "files/uConfigFile.h"
 #include "files/uFiles.h"
 #include "numbers/uOutputFormat.h"
@@ -81,6 +82,16 @@ void DrawOk(QImage& Image) {
     P.drawPath(Tick);
 }
 
+// The menu picture of Name; drawn by Draw where the graphics folder lacks it.
+QIcon StatePicture(std::u16string_view Name, void (*Draw)(QImage&)) {
+    QImage Drawn(16, 16, QImage::Format_ARGB32_Premultiplied);
+    Drawn.fill(Qt::transparent);
+    Draw(Drawn);
+    QIcon Picture(QPixmap::fromImage(Drawn));
+    MenuItemPicture(Picture, Name);
+    return Picture;
+}
+
 } // namespace
 
 std::vector<TMountPoint> ReadMountPoints() {
@@ -112,46 +123,10 @@ TReopenExists ReopenFileExists(std::u16string_view FileName,
     return FileOrDirExists(Name) ? reYes : reNo;
 }
 
-std::u16string MenuItemValueCaption(std::u16string_view Name, std::int64_t Value, bool Ellipsis) {
-    const std::u16string Key = MenuItemKey(Name);
-    std::u16string Readable;
-    for (std::size_t I = 0; I < Key.size(); ++I) {
-        if (I > 0 && Key[I] >= u'A' && Key[I] <= u'Z' && Key[I - 1] >= u'a' && Key[I - 1] <= u'z')
-            Readable += u' ';
-        Readable += Key[I];
-    }
-    return Readable + u" (" + NumToText(Value, 0, ofDisplay) + u")" + (Ellipsis ? u"..." : u"");
-}
-
-QIcon MenuItemPicture(const std::u16string& Name, const std::function<void(QImage&)>& Fallback) {
-    // "SortByName" tries SortByName.png, SortBy.png and Sort.png.
-    const std::u16string Folder = GraphDir + u"Images/";
-    std::u16string Key = Name;
-    while (!Key.empty()) {
-        const std::u16string File = Folder + Key + u".png";
-        if (FileExistsEx(File)) {
-            QImage Picture(Q(File));
-            if (!Picture.isNull())
-                return QIcon(QPixmap::fromImage(
-                    Picture.scaled(16, 16, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
-            break;
-        }
-        std::size_t Cut = Key.size();
-        while (Cut > 0 && !(Key[Cut - 1] >= u'A' && Key[Cut - 1] <= u'Z'))
-            --Cut;
-        if (Cut <= 1) break;
-        Key.resize(Cut - 1);
-    }
-    QImage Drawn(16, 16, QImage::Format_ARGB32_Premultiplied);
-    Drawn.fill(Qt::transparent);
-    Fallback(Drawn);
-    return QIcon(QPixmap::fromImage(Drawn));
-}
-
 TReopen::TReopen(QObject* Owner) : QObject(Owner) {
-    FPictures[reNo] = MenuItemPicture(u"Cancel", DrawCancel);
-    FPictures[reUnknown] = MenuItemPicture(u"Help", DrawHelp);
-    FPictures[reYes] = MenuItemPicture(u"Ok", DrawOk);
+    FPictures[reNo] = StatePicture(u"Cancel", DrawCancel);
+    FPictures[reUnknown] = StatePicture(u"Help", DrawHelp);
+    FPictures[reYes] = StatePicture(u"Ok", DrawOk);
     FMenuN = new QAction(this);
     FMenuN->setSeparator(true);
     auto Command = [this](const char* Name, void (TReopen::*Handler)()) {
@@ -331,11 +306,11 @@ void TReopen::DrawReopenCaption() {
         Item.MenuItem->setCheckable(true);
         Item.MenuItem->setChecked(Item.OpenedCount > 0);
     }
-    FMenuClear->setText(Q(MenuItemValueCaption(u"ClearIfNotExists1", Missing, false)));
+    FMenuClear->setText(Q(MenuItemValueText(u"ClearIfNotExists1", Missing, false, false, false)));
     FMenuClear->setEnabled(Missing > 0);
-    FMenuLimit->setText(Q(MenuItemValueCaption(u"ReopenLimit1", FReopenLimit, true)));
+    FMenuLimit->setText(Q(MenuItemValueText(u"ReopenLimit1", FReopenLimit, false, true, false)));
     const int Closed = ClosedShownCount();
-    FMenuAll->setText(Q(MenuItemValueCaption(u"OpenAll1", Closed, false)));
+    FMenuAll->setText(Q(MenuItemValueText(u"OpenAll1", Closed, false, false, false)));
     FMenuAll->setEnabled(Closed > 0);
     FMenuAll->setVisible(FMultiFiles);
 }

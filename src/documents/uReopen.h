@@ -124,11 +124,3 @@ class TReopen : public QObject {
     // The shown entries that are not open.
     int ClosedShownCount() const;
 };
-
-// "Reopen Limit (10)" from the name "ReopenLimit1" and the value 10: the name without its
-// trailing digits, a blank before each capital that follows a small letter, and the value.
-std::u16string MenuItemValueCaption(std::u16string_view Name, std::int64_t Value, bool Ellipsis);
-
-// The menu picture of Name from the "Images" folder of the graphics folder, 16 by 16 pixels;
-// when the file is missing Fallback is drawn instead.
-QIcon MenuItemPicture(const std::u16string& Name, const std::function<void(QImage&)>& Fallback);

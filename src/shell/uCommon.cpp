@@ -2,6 +2,7 @@
 #include "graphics/uQtText.h"
 
 #include "controls/uAPI.h"
+#include "controls/uMenus.h"
 #include "controls/ufFileExt.h"
 #include "files/uConfigFile.h"
 #include "files/uFiles.h"
@@ -18,6 +19,7 @@
 #include <QApplication>
 #include <QFontDatabase>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSocketNotifier>
@@ -223,6 +225,12 @@ void CommonAfterCreate(QWidget* MainForm, const std::vector<std::u16string>& Com
     AddFileEntries(MainForm);
     AddOptionsEntries(MainForm);
     AddHelpEntries(MainForm);
+    // The menus take the program's look once the common entries are in, so that they get
+    // their pictures too.
+    if (auto* Bar = MainForm->findChild<QMenuBar*>())
+        MenuOwnerDraw(Bar);
+    else
+        MenuOwnerDraw(MainForm->findChild<QMenu*>());
 }
 
 bool StartMinimized() {

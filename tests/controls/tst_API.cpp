@@ -103,6 +103,30 @@ class TestAPI : public QObject {
         QTest::qWait(100);
         QVERIFY(!Ran);
     }
+
+    // Modifiers always in the order Shift, Ctrl, Alt, even before a key without a name; a
+    // code without a name shows the whole short cut.
+    void shortCutTexts_data() {
+        QTest::addColumn<int>("shortCut");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("letter") << 16384 + 83 << "Ctrl+S";
+        QTest::newRow("all modifiers") << 8192 + 16384 + 32768 + 115 << "Shift+Ctrl+Alt+F4";
+        QTest::newRow("unnamed code") << 7 << "SC: 7";
+        QTest::newRow("unnamed code with Alt") << 32768 + 7 << "Alt+SC: 32775";
+        QTest::newRow("no key") << 0 << "";
+        QTest::newRow("no key with Shift") << 8192 << "Shift+";
+        QTest::newRow("digit") << 48 + 5 << "5";
+        QTest::newRow("keypad digit") << 96 + 5 << "Num 5";
+        QTest::newRow("last function key") << 135 << "F24";
+        QTest::newRow("named key") << 34 << "PgDn";
+        QTest::newRow("backslash") << 220 << "\\";
+        QTest::newRow("last code") << 255 << "SC: 255";
+    }
+    void shortCutTexts() {
+        QFETCH(int, shortCut);
+        QFETCH(QString, text);
+        QCOMPARE(QString::fromStdU16String(ShortCutToText(std::uint16_t(shortCut))), text);
+    }
 };
 
 QTEST_MAIN(TestAPI)

@@ -27,6 +27,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -467,6 +468,22 @@ class TDaylarkTest : public QObject {
         QCOMPARE(Map->Zoom(), Zoom * 2);
         QTest::keyClick(Edit("EditCX"), Qt::Key_U, Qt::ControlModifier);
         QCOMPARE(Map->Zoom(), Zoom);
+    }
+
+    // Every menu of the program, the map's zoom menu included, is drawn by the program, and
+    // the items take their pictures from the graphics folder by their names. The toolkit's
+    // own parts (the calendar's month list) keep their look.
+    void menusHaveTheProgramsLook() {
+        int Count = 0;
+        for (QMenu* M : Main->findChildren<QMenu*>()) {
+            if (M->parent()->objectName().startsWith("qt_")) continue;
+            ++Count;
+            QVERIFY2(M->style() != QApplication::style(),
+                     qPrintable(M->objectName() + " in " + M->parent()->objectName()));
+        }
+        QVERIFY(Count >= 9);
+        for (const char* Name : {"Exit1", "Open1", "Today1", "SortByName1", "GotoCross1", "Map2"})
+            QVERIFY2(!Item(Name)->icon().isNull(), Name);
     }
 
     // Go to Cross centres the cross both ways wherever the map can scroll that far.
