@@ -337,6 +337,7 @@ class TestMenus : public QObject {
         Exit->setObjectName("Exit1");
         QAction* Gone = Menu.addAction("&Gone");
         Gone->setEnabled(false);
+        QAction* Line = Menu.addSeparator();
         QAction* Save = Menu.addAction("&Save");
         Save->setObjectName("Save1");
         Save->setShortcut(QKeySequence("Ctrl+Shift+S"));
@@ -359,6 +360,8 @@ class TestMenus : public QObject {
         QVERIFY(!Contains(Shot, G, clMenuText));
 
         const QRect S = Menu.actionGeometry(Save);
+        QCOMPARE(S.height(), 5 + Menu.fontMetrics().height());
+        QCOMPARE(Menu.actionGeometry(Line).height(), 11);
         const int Text = Menu.fontMetrics().horizontalAdvance("Shift+Ctrl+S");
         const QRect ShortCut(S.right() - 8 - Text, S.top(), Text, S.height());
         QVERIFY(Contains(Shot, ShortCut, clMenuText));
