@@ -9,11 +9,14 @@
 #include <QApplication>
 #include <QIcon>
 #include <QKeyEvent>
-#include <QPushButton>
+#include <QMargins>
 #include <QPainter>
 #include <QPointer>
+#include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
+
+#include <algorithm>
 
 namespace {
 
@@ -159,7 +162,19 @@ void TBaseForm::AlignControlBottom(QWidget* Control, bool KeepSize) const {
 void TBaseForm::KeepOnMonitor() {
     const QRect Area = WorkArea(this);
     if (Area.isEmpty()) return;
-    QRect G = geometry();
+    // A sizeable window stored on a larger screen gives up size down to its minimum first.
+    if (minimumSize() != maximumSize() && !isMaximized()) {
+        const QMargins Frame(geometry().left() - frameGeometry().left(),
+                             geometry().top() - frameGeometry().top(),
+                             frameGeometry().right() - geometry().right(),
+                             frameGeometry().bottom() - geometry().bottom());
+        const int W = std::max(minimumWidth(),
+                               std::min(width(), Area.width() - Frame.left() - Frame.right()));
+        const int H = std::max(minimumHeight(),
+                               std::min(height(), Area.height() - Frame.top() - Frame.bottom()));
+        if (W != width() || H != height()) resize(W, H);
+    }
+    QRect G = frameGeometry();
     int Left = G.left(), Top = G.top();
     if (Left + G.width() > Area.right() + 1) Left = Area.right() + 1 - G.width();
     if (Top + G.height() > Area.bottom() + 1) Top = Area.bottom() + 1 - G.height();

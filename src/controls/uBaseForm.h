@@ -49,7 +49,8 @@ class TBaseForm : public QDialog {
     void AlignControlRight(QWidget* Control) const;
     void AlignControlRightTop(QWidget* Control) const { AlignControlRight(Control); }
     void AlignControlBottom(QWidget* Control, bool KeepSize) const;
-    // Moves the form into the work area of the monitor nearest to it.
+    // Moves the form into the work area of the monitor nearest to it; a sizeable form larger
+    // than the area is made smaller first, down to its minimum size.
     void KeepOnMonitor();
 
     // A window that is no question dialog has no button that Enter presses, so that Enter in

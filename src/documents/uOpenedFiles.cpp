@@ -51,6 +51,16 @@ std::u16string FolderOf(const std::u16string& FileName) {
     return Slash == std::u16string::npos ? std::u16string() : FileName.substr(0, Slash + 1);
 }
 
+// The kept copies of changed documents, and where the configuration lists them: the names
+// of their documents' files (empty for a new document) under "File" n, the copies under
+// "Copy" n.
+constexpr std::u16string_view KeptSection = u"Kept Files";
+
+// The copies outlive the session, unlike the temporary folder, which a logout may empty.
+std::u16string KeptDir() {
+    return LocalAppDataDir + u"Kept/";
+}
+
 std::u16string Elapsed(std::uint32_t SinceTick) {
     return MsToText(std::int64_t(std::uint32_t(TickCount() - SinceTick)), tdMinSec, 0, false,
                     ofDisplay);
@@ -351,10 +361,95 @@ void TOpenedFiles::RWOpenedFiles(bool Save) {
     }
     Reopen->RWReopenNames(u"Reopen", false);
     Reopen->DrawReopenCaption();
-    if (FSkipStartup) return;
-    for (const TFileName& Name : MainIni->ReadList(Section, u"Count", u"", 0))
-        if (!Name.empty()) OpenedFileLoadFromFile(ExpandDir(Name), false);
-    SetIndex(MainIni->ReadNum(Section, u"Index", std::int32_t(-1)));
+    if (!FSkipStartup) {
+        for (const TFileName& Name : MainIni->ReadList(Section, u"Count", u"", 0))
+            if (!Name.empty()) OpenedFileLoadFromFile(ExpandDir(Name), false);
+        SetIndex(MainIni->ReadNum(Section, u"Index", std::int32_t(-1)));
+    }
+    OfferKeptChanges();
+}
+
+void TOpenedFiles::KeepChanges() {
+    if (!MainIni || !OnSaveToFile || LocalAppDataDir.empty()) return;
+    // Copies not yet taken back from an earlier end stay listed.
+    std::vector<std::u16string> Files = MainIni->ReadList(KeptSection, u"Count", u"File", 0);
+    std::vector<std::u16string> Copies = MainIni->ReadList(KeptSection, u"CopyCount", u"Copy", 0);
+    Copies.resize(Files.size());
+    const int Previous = FIndex;
+    for (int I = 0; I < Count(); ++I) {
+        const TOpenedFileItem& Item = *Items[std::size_t(I)];
+        if (!Item.Changed()) continue;
+        if (!DirectoryExistsEx(KeptDir())) CreateDirTree(KeptDir(), PrivateFolderMode);
+        std::u16string Copy;
+        for (std::int64_t N = 1; Copy.empty() || FileExistsEx(Copy); ++N)
+            Copy = KeptDir() + NumToText(N, ofIO) + u"-" + NameWithoutFolder(Item.FileName);
+        SetIndex(I);
+        bool Saved = false;
+        try {
+            Saved = OnSaveToFile(*this, Copy);
+        } catch (const std::exception& E) {
+            Report(E);
+        }
+        if (!Saved) continue;
+        MainLogAdd(u"Unsaved changes of " + Item.FileName + u" kept in " + Copy, mlInformation);
+        Files.push_back(Item.New != 0 ? std::u16string() : ShortDir(Item.FileName));
+        Copies.push_back(ShortDir(Copy));
+    }
+    SetIndex(Previous);
+    MainIni->WriteList(KeptSection, u"Count", u"File", Files);
+    MainIni->WriteList(KeptSection, u"CopyCount", u"Copy", Copies);
+    MainIni->SaveToFile();
+}
+
+void TOpenedFiles::OfferKeptChanges() {
+    if (!MainIni || !MainIni->SectionExists(KeptSection)) return;
+    const std::vector<std::u16string> Files = MainIni->ReadList(KeptSection, u"Count", u"File", 0);
+    const std::vector<std::u16string> Copies =
+        MainIni->ReadList(KeptSection, u"CopyCount", u"Copy", 0);
+    std::vector<std::u16string> StillFiles, StillCopies;
+    for (std::size_t I = 0; I < std::min(Files.size(), Copies.size()); ++I) {
+        const std::u16string Copy = ExpandDir(Copies[I]);
+        if (Copies[I].empty() || !FileExistsEx(Copy)) continue;
+        const std::u16string File = Files[I].empty() ? std::u16string() : ExpandDir(Files[I]);
+        const TDlgBtn Answer = Confirmation(
+            (File.empty() ? std::u16string(u"A new document") : File) +
+                u"\nhad changes that were not saved when the program was ended; they were "
+                u"kept. Take them back?\nCancel asks again at the next start.",
+            DlgButtons({mbYes, mbNo, mbCancel}));
+        if (Answer == mbCancel || (Answer == mbYes && !TakeBack(File, Copy))) {
+            StillFiles.push_back(Files[I]);
+            StillCopies.push_back(Copies[I]);
+            continue;
+        }
+        DeleteFileLogged(Copy);
+    }
+    if (StillCopies.empty()) {
+        MainIni->DeleteSection(KeptSection);
+        return;
+    }
+    MainIni->WriteList(KeptSection, u"Count", u"File", StillFiles);
+    MainIni->WriteList(KeptSection, u"CopyCount", u"Copy", StillCopies);
+}
+
+bool TOpenedFiles::TakeBack(const std::u16string& File, const std::u16string& Copy) {
+    if (!OnLoadFromFile) return false;
+    int Index = File.empty() ? -1 : GetItemIndexByName(File);
+    if (Index < 0 && !File.empty() && OpenedFileLoadFromFile(File, false))
+        Index = GetItemIndexByName(File);
+    if (Index < 0 && OpenedFileNewFile(this, std::u16string(), true)) Index = FIndex;
+    if (Index < 0) return false;
+    SetIndex(Index);
+    TOpenedFileItem* Item = ActualItem();
+    bool Loaded = false;
+    try {
+        if (OnFreeFile) OnFreeFile(*this, *Item);
+        std::u16string Name = Copy;
+        Loaded = OnLoadFromFile(*this, Name);
+    } catch (const std::exception& E) {
+        Report(E);
+    }
+    if (Loaded) Change();
+    return Loaded;
 }
 
 TOpenedFileItem* TOpenedFiles::AddItem() {

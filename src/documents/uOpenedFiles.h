@@ -146,6 +146,15 @@ class TOpenedFiles : public QObject {
     // The shared buffer for the current document, the item's own block otherwise.
     std::uint8_t* GetItemData(int Index);
 
+    // For an end the user did not ask for (a logout, a signal), when nobody can be asked about
+    // changes: each changed document is written as a kept copy to the folder "Kept" of the
+    // per-user folder, listed in the section "Kept Files", and the configuration is saved.
+    void KeepChanges();
+    // Offers each kept copy of an earlier run back: Yes takes its places into the document
+    // (opened, or made new when its file is gone) as unsaved changes, No drops the copy, and
+    // Cancel keeps it for the next start. Run after the documents of the last run reopen.
+    void OfferKeptChanges();
+
     // The watch reports that FileName was changed by another program.
     void FileChangedOutside(const std::u16string& FileName);
 
@@ -234,6 +243,9 @@ class TOpenedFiles : public QObject {
     // A handler of the program raised E: logged as a fatal error of this class.
     void Report(const std::exception& E);
     int IndexOfItem(const TOpenedFileItem* Item) const;
+    // Loads the kept copy Copy into the document of File (a new one when File is empty or
+    // cannot be opened) and marks it changed. False when nothing could be loaded.
+    bool TakeBack(const std::u16string& File, const std::u16string& Copy);
 };
 
 // The program's manager while it exists, else null.

@@ -66,8 +66,14 @@ void BindPlaceDocument(TOpenedFiles& Files, TDb& Db, std::function<void()> After
     Files.OnNewFile = [&Db](TOpenedFiles&, TOpenedFileItem& Item) {
         return OpenedFilesNewFile(Db, Item);
     };
-    Files.OnLoadFromFile = [&Db](TOpenedFiles&, std::u16string& FileName) {
-        return OpenedFilesLoadFromFile(Db, FileName);
+    Files.OnLoadFromFile = [&Db](TOpenedFiles& Sender, std::u16string& FileName) {
+        if (!OpenedFilesLoadFromFile(Db, FileName)) return false;
+        // A kept copy taken back is loaded into the list of another file, or of a new one.
+        if (const TOpenedFileItem* Item = Sender.ActualItem()) {
+            Db.FileName = Item->FileName;
+            Db.IsNew = Item->New != 0 && Item->New != TOpenedFileItem::NewInSetup;
+        }
+        return true;
     };
     Files.OnSaveToFile = [&Db](TOpenedFiles&, std::u16string& FileName) {
         return OpenedFilesSaveToFile(Db, FileName);

@@ -13,6 +13,7 @@
 #include "log/uLog.h"
 #include "services/uMsg.h"
 #include "services/uStatistics.h"
+#include "shell/uEndSignals.h"
 
 #include <QAbstractButton>
 #include <QActionGroup>
@@ -24,6 +25,8 @@
 #include <QPushButton>
 #include <QSocketNotifier>
 #include <QTimer>
+
+#include <csignal>
 
 #include <future>
 #include <memory>
@@ -84,6 +87,23 @@ void BringToFront(QWidget* Form) {
     Form->activateWindow();
 }
 bool InstanceStarted = false;
+// The program's end on a signal, and whether a signal came before it was set.
+std::function<void()> EndOnSignal;
+bool EndPending = false;
+
+void SignalArrived(int Signal) {
+    const char16_t* Name = Signal == SIGTERM  ? u"SIGTERM"
+                           : Signal == SIGINT ? u"SIGINT"
+                                              : u"SIGHUP";
+    MainLogAdd(std::u16string(u"Ending on the signal ") + Name, mlInformation);
+    if (EndOnSignal) {
+        EndOnSignal();
+        return;
+    }
+    // Nobody answers a question now: a dialog shown during the start returns as cancelled.
+    EndPending = true;
+    QCoreApplication::exit(0);
+}
 
 QMenu* FindMenu(QWidget* MainForm, const char* Name) {
     return MainForm->findChild<QMenu*>(QString::fromLatin1(Name));
@@ -186,6 +206,9 @@ bool CommonStart(int Mode, const std::vector<std::u16string>& CommandLine) {
                              [] { ReceiveCommandLines(); });
         }
         StartLog();
+        EndOnSignal = nullptr;
+        EndPending = false;
+        WatchEndSignals(SignalArrived);
     }
     // Only a start that goes on reads the fonts: one that handed its command line over ends
     // at once, and the worker must not outlive the application.
@@ -233,11 +256,22 @@ void CommonAfterCreate(QWidget* MainForm, const std::vector<std::u16string>& Com
         MenuOwnerDraw(MainForm->findChild<QMenu*>());
 }
 
+void CommonOnEndSignal(std::function<void()> EndWithoutQuestions) {
+    EndOnSignal = std::move(EndWithoutQuestions);
+    if (EndPending && EndOnSignal)
+        QTimer::singleShot(0, qApp, [] {
+            if (EndOnSignal) EndOnSignal();
+        });
+}
+
 bool StartMinimized() {
     return Minimized;
 }
 
 void CommonFree(const std::function<void()>& FreeMainForm) {
+    UnwatchEndSignals();
+    EndOnSignal = nullptr;
+    EndPending = false;
     delete SaveTimer;
     SaveTimer = nullptr;
     if (FontDatabaseRead.valid()) FontDatabaseRead.wait();

@@ -20,6 +20,12 @@ bool CommonStart(int Mode, const std::vector<std::u16string>& CommandLine);
 // "Options1" and "Help1".
 void CommonAfterCreate(QWidget* MainForm, const std::vector<std::u16string>& CommandLine);
 
+// What ends the program without questions when a signal asks it to end (SIGTERM, SIGINT,
+// SIGHUP): the main window keeps its changed documents, writes its settings and closes. A
+// signal before this is set ends any question shown meanwhile and ends the program as soon as
+// it is set.
+void CommonOnEndSignal(std::function<void()> EndWithoutQuestions);
+
 // The command line asked for a minimized start.
 bool StartMinimized();
 

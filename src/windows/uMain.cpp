@@ -9,10 +9,12 @@
 #include "documents/uPlaceDocument.h"
 #include "files/uFiles.h"
 #include "model/uProjection.h"
+#include "model/uWindowLayout.h"
 #include "numbers/uInputFormat.h"
 #include "numbers/uOutputFormat.h"
 #include "places/uPlaceFiles.h"
 #include "services/uMsg.h"
+#include "services/uStatistics.h"
 #include "windows/uDate.h"
 #include "windows/uDrawings.h"
 #include "windows/uGetStr.h"
@@ -28,6 +30,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QScreen>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
@@ -122,6 +125,15 @@ QLabel* NamedLabel(QWidget* Parent, const char* Name, const QString& Text, int X
     return L;
 }
 
+// The frame the window manager gives a window is known only once the window is shown; until
+// then the layout reckons with a usual one, so that windows side by side leave room for it.
+QMargins FrameAllowance(const QWidget* Form) {
+    const QRect F = Form->frameGeometry(), G = Form->geometry();
+    const QMargins Known(G.left() - F.left(), G.top() - F.top(), F.right() - G.right(),
+                         F.bottom() - G.bottom());
+    return Known.isNull() ? QMargins(4, 30, 4, 4) : Known;
+}
+
 // The folder of the map pictures, beside the program.
 std::u16string MapsDir() {
     return ExeDir + u"Maps/";
@@ -201,6 +213,7 @@ TfMain::TfMain(QWidget* Parent)
 
     FController.Start();
     LoadMap();
+    if (IsFirstRun()) ArrangeFirstRun();
     if (Date2->isChecked()) fDate->show();
     if (Map2->isChecked()) fMap->show();
     if (Results1->isChecked()) fResults->show();
@@ -620,6 +633,27 @@ void TfMain::LoadMap() {
     QApplication::restoreOverrideCursor();
 }
 
+void TfMain::ArrangeFirstRun() {
+    if (!screen()) return;
+    const QRect A = screen()->availableGeometry();
+    const QMargins M = FrameAllowance(this);
+    const int FrameW = M.left() + M.right(), FrameH = M.top() + M.bottom();
+    const std::vector<TBaseForm*> Forms = {this, fResults, fDate, fMap};
+    std::vector<TWindowSize> Sizes;
+    for (const TBaseForm* F : Forms)
+        Sizes.push_back({F->width() + FrameW, F->height() + FrameH, F->minimumWidth() + FrameW,
+                         F->minimumHeight() + FrameH});
+    const std::vector<TWindowRect> Placed =
+        FirstRunLayout({A.left(), A.top(), A.width(), A.height()}, Sizes, M.top());
+    for (std::size_t I = 0; I < Forms.size(); ++I) {
+        TBaseForm* F = Forms[I];
+        const TWindowRect& R = Placed[I];
+        // A window's position is that of its frame; its size is that of its inside.
+        F->move(R.Left, R.Top);
+        if (F->minimumSize() != F->maximumSize()) F->resize(R.Width - FrameW, R.Height - FrameH);
+    }
+}
+
 void TfMain::MapClick(int Tag) {
     FController.MapClick(Tag);
     if (fMap) fMap->Image->SetUserBitmap(nullptr);
@@ -682,11 +716,20 @@ void TfMain::reject() {
     close();
 }
 
+void TfMain::EndWithoutQuestions() {
+    NoQuestions = true;
+    close();
+}
+
 void TfMain::closeEvent(QCloseEvent* Event) {
     // A list whose changes the user wants to keep and could not be saved keeps the program
-    // open, and then nothing of the settings is written either.
-    if (!OpenedFiles->CanClose()) {
-        Event->ignore();
+    // open, and then nothing of the settings is written either. Without questions the changes
+    // are kept aside instead.
+    if (NoQuestions) {
+        OpenedFiles->KeepChanges();
+    } else if (!OpenedFiles->CanClose()) {
+        // An end without questions may have come while the question was shown.
+        if (!NoQuestions) Event->ignore();
         return;
     }
     UnregisterSettings();

@@ -44,6 +44,11 @@ class TfMain : public TBaseForm, private TMainView {
 
     TMainController& Controller() { return FController; }
 
+    // Closes the program as its close button does but asks nothing: changed documents are
+    // kept for the next start to offer back. For an end the user did not ask for here, such
+    // as a logout or a signal.
+    void EndWithoutQuestions();
+
     void MapRepaint();
     void InitEnabledGoToCross();
 
@@ -109,6 +114,8 @@ class TfMain : public TBaseForm, private TMainView {
     void CreateControls();
     void BuildMapMenu();
     void LoadMap();
+    // The first run opens the four windows side by side inside the screen's available area.
+    void ArrangeFirstRun();
     // Writes the settings once and leaves the configuration's periodic saves.
     void UnregisterSettings();
 
@@ -148,6 +155,7 @@ class TfMain : public TBaseForm, private TMainView {
     struct TDbWidgets;
     std::unique_ptr<TDbWidgets> DbWidgets;
     bool SettingsRegistered = false;
+    bool NoQuestions = false;
 };
 
 // The main window while it exists, else null.

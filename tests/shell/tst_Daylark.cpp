@@ -1,6 +1,10 @@
 // Daylark driven through its windows: typing coordinates, the Autoupdate switch, clicks on
 // the map, the date commands and boxes, the extremes search, the place-list window, a restart
-// with the settings, and the single instance with its command line.
+// with the settings, the single instance with its command line, and the end on a signal.
+//
+// Run with DAYLARK_CHANGED_PROGRAM set, this file is the program itself with one place added by
+// hand to the sample list of a first run; it prints the windows' places and "changed" and waits to
+// be ended.
 
 #include "controls/uEditBox.h"
 #include "controls/uFlatButton.h"
@@ -16,6 +20,7 @@
 #include "numbers/uOutputFormat.h"
 #include "services/uMsg.h"
 #include "shell/uCommon.h"
+#include "shell/uProgram.h"
 #include "windows/uDate.h"
 #include "windows/uMain.h"
 #include "windows/uMap.h"
@@ -29,8 +34,13 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QProcess>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <csignal>
+#include <cstdio>
+#include <string_view>
 
 namespace {
 
@@ -194,6 +204,19 @@ class TDaylarkTest : public QObject {
         }
         // The window starts with no box focused, so that the letter short cuts act at once.
         QVERIFY(!qobject_cast<QLineEdit*>(Main->focusWidget()));
+        // The four windows open side by side inside the screen's available area, the main
+        // window at its top left.
+        const QRect Area = Main->screen()->availableGeometry();
+        const QList<QWidget*> Windows = {Main, Child("fResults"), Child("fDate"), Child("fMap")};
+        for (qsizetype I = 0; I < Windows.size(); ++I) {
+            const QRect Frame = Windows[I]->frameGeometry();
+            QVERIFY2(Windows[I]->isVisible(), qPrintable(Windows[I]->objectName()));
+            QVERIFY2(Area.contains(Frame), qPrintable(Windows[I]->objectName()));
+            for (qsizetype J = 0; J < I; ++J)
+                QVERIFY2(!Frame.intersects(Windows[J]->frameGeometry()),
+                         qPrintable(Windows[I]->objectName() + " " + Windows[J]->objectName()));
+        }
+        QCOMPARE(Main->frameGeometry().topLeft(), Area.topLeft());
     }
 
     void typedCoordinatesGiveTheResults() {
@@ -295,6 +318,8 @@ class TDaylarkTest : public QObject {
     void clickAndDragOnTheMapMoveThePlace() {
         TImageView* View = Child<TfMap>("fMap")->Image;
         QVERIFY(QTest::qWaitForWindowExposed(Child<TfMap>("fMap")));
+        // Room for the points below, whatever size the map opened at.
+        Child<TfMap>("fMap")->resize(500, 300);
         const TRasterBitmap* Map = View->UserBitmap();
         QVERIFY(Map && !Map->Empty());
         auto PlaceAt = [&](QPoint P) {
@@ -676,7 +701,117 @@ class TDaylarkTest : public QObject {
         QVERIFY(First.waitForFinished(20000));
         QCOMPARE(First.exitCode(), 0);
     }
+
+    // SIGTERM, SIGINT and SIGHUP end the program as closing it does, without questions: the
+    // settings are written and the changed list is kept; the next start offers it back. The
+    // program runs on a full HD screen, where its first run opens the windows side by side.
+    void aSignalEndsTheProgramAndKeepsTheChanges() {
+        if (Main) Stop();
+        QFile Screen(Home.filePath("fullhd.json"));
+        QVERIFY(Screen.open(QIODevice::WriteOnly));
+        Screen.write(R"({"screens": [{"name": "FullHD", "x": 0, "y": 0, "width": 1920,)"
+                     R"( "height": 1080, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+        Screen.close();
+        const QByteArray OwnConfig = qgetenv("XDG_CONFIG_HOME");
+        for (int Signal : {SIGTERM, SIGINT, SIGHUP}) {
+            const QString Config = Home.filePath("signal" + QString::number(Signal));
+            QProcessEnvironment Env = QProcessEnvironment::systemEnvironment();
+            Env.insert("XDG_CONFIG_HOME", Config);
+            Env.insert("QT_QPA_PLATFORM", "offscreen:configfile=" + Screen.fileName());
+            Env.insert("DAYLARK_CHANGED_PROGRAM", "1");
+            QProcess Program;
+            Program.setProcessEnvironment(Env);
+            Program.start(QCoreApplication::applicationFilePath(), {});
+            QVERIFY(Program.waitForStarted());
+            QByteArray Out;
+            while (!Out.contains("changed\n") && Program.waitForReadyRead(20000))
+                Out += Program.readAllStandardOutput();
+            QVERIFY2(Out.contains("changed\n"), Out.constData());
+
+            QMap<QString, QRect> Placed;
+            for (const QByteArray& Line : Out.split('\n')) {
+                const QList<QByteArray> F = Line.split(' ');
+                if (F.size() == 5)
+                    Placed[F[0]] = QRect(F[1].toInt(), F[2].toInt(), F[3].toInt(), F[4].toInt());
+            }
+            QCOMPARE(Placed.size(), 4);
+            const QRect Area(0, 0, 1920, 1080);
+            for (auto I = Placed.cbegin(); I != Placed.cend(); ++I) {
+                QVERIFY2(Area.contains(*I), qPrintable(I.key()));
+                for (auto J = Placed.cbegin(); J != I; ++J)
+                    QVERIFY2(!I->intersects(*J), qPrintable(I.key() + " " + J.key()));
+            }
+            QCOMPARE(Placed["fMain"].topLeft(), QPoint(0, 0));
+            QVERIFY(Placed["fResults"].left() > Placed["fMain"].right());
+            QVERIFY(Placed["fDate"].left() > Placed["fResults"].right());
+            QVERIFY(Placed["fMap"].top() > Placed["fResults"].bottom());
+
+            ::kill(pid_t(Program.processId()), Signal);
+            QVERIFY(Program.waitForFinished(20000));
+            QCOMPARE(Program.exitStatus(), QProcess::NormalExit);
+            QCOMPARE(Program.exitCode(), 0);
+            QFile Ini(Config + "/Morvex/Daylark/Daylark.ini");
+            QVERIFY(Ini.open(QIODevice::ReadOnly));
+            const QString Settings = QString::fromUtf8(Ini.readAll());
+            for (const char* Written : {"[Options]", "FormMap=", "[fMap]", "[Opened Files]"})
+                QVERIFY2(Settings.contains(Written), Written);
+            const QStringList Kept = QDir(Config + "/Morvex/Daylark/Kept").entryList(QDir::Files);
+            QCOMPARE(Kept.size(), 1);
+            QFile Copy(Config + "/Morvex/Daylark/Kept/" + Kept.front());
+            QVERIFY(Copy.open(QIODevice::ReadOnly));
+            QVERIFY(Copy.readAll().contains("Kept Place"));
+        }
+
+        // The next start offers the kept list back; Yes takes the place into the list as an
+        // unsaved change, and the kept copy is gone.
+        qputenv("XDG_CONFIG_HOME",
+                QFile::encodeName(Home.filePath("signal" + QString::number(SIGTERM))));
+        Recorder.Answers = {0};
+        Start();
+        QVERIFY2(Recorder.Texts.join("|").contains("had changes that were not saved when the "
+                                                   "program was ended"),
+                 qPrintable(Recorder.Texts.join("|")));
+        QVERIFY(Places()->findText("Kept Place") >= 0);
+        QCOMPARE(Main->windowTitle(), QString("Daylark - * Places/World.csv"));
+        QVERIFY(Files()->ActualItem()->Changed());
+        QVERIFY(QDir(Home.filePath("signal" + QString::number(SIGTERM)) + "/Morvex/Daylark/Kept")
+                    .entryList(QDir::Files)
+                    .isEmpty());
+        Recorder.Answers = {AnswerNo};
+        Stop();
+        qputenv("XDG_CONFIG_HOME", OwnConfig);
+    }
 };
 
-QTEST_MAIN(TDaylarkTest)
+namespace {
+
+int RunChangedProgram(int Argc, char** Argv) {
+    return RunProgram(Argc, Argv, [](TfMain& Main) {
+        for (const char* Name : {"fMain", "fResults", "fDate", "fMap"}) {
+            QWidget* W = Name == std::string_view("fMain")
+                             ? static_cast<QWidget*>(&Main)
+                             : Main.findChild<QWidget*>(QString::fromLatin1(Name));
+            if (!QTest::qWaitForWindowExposed(W)) qFatal("%s does not show", Name);
+            const QRect R = W->frameGeometry();
+            std::printf("%s %d %d %d %d\n", Name, R.x(), R.y(), R.width(), R.height());
+        }
+        auto* Places = Main.findChild<QComboBox*>("ComboBoxItems");
+        Places->lineEdit()->selectAll();
+        QTest::keyClicks(Places->lineEdit(), "Kept Place");
+        QTest::mouseClick(Main.findChild<TFlatButton*>("ButtonAdd"), Qt::LeftButton);
+        std::printf("changed\n");
+        std::fflush(stdout);
+    });
+}
+
+} // namespace
+
+int main(int Argc, char** Argv) {
+    // The program reads its own command line, so the mode comes by the environment.
+    if (qEnvironmentVariableIsSet("DAYLARK_CHANGED_PROGRAM")) return RunChangedProgram(Argc, Argv);
+    QApplication App(Argc, Argv);
+    TDaylarkTest Test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&Test, Argc, Argv);
+}
 #include "tst_Daylark.moc"
