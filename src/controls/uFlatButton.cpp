@@ -313,13 +313,16 @@ void TFlatButton::DrawFace(bool Pressed) {
         Canvas.setBackgroundMode(Qt::TransparentMode);
         const bool Shortened =
             DrawTextBlock(Canvas, R, taCenter, tlCenter, U(Caption), true, ShadowSize(Canvas));
-        if (Shortened) {
-            QString Hint = Caption;
-            Hint.replace("&&", QString(QChar(1)));
-            Hint.remove('&');
-            Hint.replace(QChar(1), "&");
-            setToolTip(Hint);
-        } else {
+        // A shortened caption is shown whole as the hint, unless the button has a hint of its
+        // own, which says more.
+        const bool OwnHint = !toolTip().isEmpty() && toolTip() != FCaptionHint;
+        if (Shortened && !OwnHint) {
+            FCaptionHint = Caption;
+            FCaptionHint.replace("&&", QString(QChar(1)));
+            FCaptionHint.remove('&');
+            FCaptionHint.replace(QChar(1), "&");
+            setToolTip(FCaptionHint);
+        } else if (!Shortened && !OwnHint) {
             setToolTip(QString());
         }
     }

@@ -86,6 +86,8 @@ class TFlatButton : public QPushButton {
     int FSpacing = 4;
     int FMargin = -1;
     int FEllipseSize = 0;
+    // The whole caption, while it is the hint because the face shows it shortened.
+    QString FCaptionHint;
     bool FCancel = false;
     int FModalResult = mrNone;
     bool FGlyphLoaded = false;

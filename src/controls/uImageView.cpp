@@ -64,6 +64,22 @@ const char16_t* const ZoomCaptions[ZoomCommandCount] = {
     u"Fit Image", u"Fit Width",      u"Fit Height", u"Zoom To...", u"Center",
     u"Grate",     u"Grate Color...", u"Copy"};
 
+// What the commands that do not say it themselves do.
+const char* const ZoomHints[ZoomCommandCount] = {
+    "",
+    "",
+    "Show the picture at half its size",
+    "Show the picture pixel for pixel",
+    "Show the picture at twice its size",
+    "Fit the whole picture into the view",
+    "Fit the picture's width into the view",
+    "Fit the picture's height into the view",
+    "Type the zoom as a factor",
+    "Keep a picture smaller than the view in its middle",
+    "Draw the pixel grid over a picture zoomed in",
+    "Choose the colour of the pixel grid",
+    "Copy the picture to the clipboard"};
+
 // The component name of a command: the caption without blanks and dots, "ZoomIn" and
 // "ZoomOut" turned round so that they do not start like the other names.
 QString CommandName(const QString& Caption) {
@@ -640,6 +656,7 @@ void TImageView::CreateZoom(QMenu* MainMenuItem) {
             if (I == zc1To2 || I == zcCenter) FPopup->addSeparator();
             auto* A = new QAction(Q(ZoomCaptions[I]), this);
             A->setObjectName(CommandName(A->text()));
+            A->setToolTip(tr(ZoomHints[I]));
             if (I == zcCenter || I == zcGrate || (I >= zc1To2 && I <= zcFitHeight))
                 A->setCheckable(true);
             connect(A, &QAction::triggered, this, [this, I] { ZoomCommand(TZoomCommand(I)); });

@@ -259,9 +259,11 @@ void TOpenedFiles::CreateMenuFile(bool MenuNewSuffix) {
     if (File1) {
         QAction* Before = File1->actions().isEmpty() ? nullptr : File1->actions().first();
         auto Item = [&](QAction*& Action, const char* Name, const QString& Caption,
-                        const QKeySequence& Key, void (TOpenedFiles::*Handler)()) {
+                        const QKeySequence& Key, void (TOpenedFiles::*Handler)(),
+                        const QString& Hint = QString()) {
             Action = new QAction(Caption, File1);
             Action->setObjectName(QString::fromLatin1(Name));
+            Action->setToolTip(Hint);
             Action->setShortcut(Key);
             connect(Action, &QAction::triggered, this, Handler);
             File1->insertAction(Before, Action);
@@ -277,38 +279,44 @@ void TOpenedFiles::CreateMenuFile(bool MenuNewSuffix) {
         Item(Open1, "Open1", tr("Open..."), QKeySequence(Qt::CTRL | Qt::Key_O),
              &TOpenedFiles::Open1Click);
         Item(OpenDirectory1, "OpenDirectory1", tr("Open Directory..."), {},
-             &TOpenedFiles::OpenDirectory1Click);
+             &TOpenedFiles::OpenDirectory1Click, tr("Choose a folder and open it as a document"));
         auto* ReopenMenu = new QMenu(tr("Reopen"), File1);
         ReopenMenu->setObjectName(QStringLiteral("Reopen1"));
         Reopen1 = ReopenMenu->menuAction();
         Reopen1->setObjectName(QStringLiteral("Reopen1"));
+        Reopen1->setToolTip(tr("The documents opened before"));
         File1->insertAction(Before, Reopen1);
         Item(Close1, "Close1", tr("Close"), QKeySequence(Qt::CTRL | Qt::Key_W),
              &TOpenedFiles::Close1Click);
         if (FMultiFiles)
             Item(CloseAll1, "CloseAll1", tr("Close All"), {}, &TOpenedFiles::CloseAll1Click);
         if (OnSaveToFile)
-            Item(Revert1, "Revert1", tr("Revert..."), {}, &TOpenedFiles::Revert1Click);
+            Item(Revert1, "Revert1", tr("Revert..."), {}, &TOpenedFiles::Revert1Click,
+                 tr("Read the document again from its file, leaving the unsaved changes"));
         Separator();
         if (OnSaveToFile) {
             Item(Save1, "Save1", tr("Save"), QKeySequence(Qt::CTRL | Qt::Key_S),
                  &TOpenedFiles::Save1Click);
             Item(SaveAs1, "SaveAs1", tr("Save As..."), QKeySequence(Qt::Key_F12),
-                 &TOpenedFiles::SaveAs1Click);
+                 &TOpenedFiles::SaveAs1Click, tr("Save the document under another name"));
             Item(SaveCopyAs1, "SaveCopyAs1", tr("Save Copy As..."),
-                 QKeySequence(Qt::CTRL | Qt::Key_F12), &TOpenedFiles::SaveCopyAs1Click);
+                 QKeySequence(Qt::CTRL | Qt::Key_F12), &TOpenedFiles::SaveCopyAs1Click,
+                 tr("Write a copy under another name; the document keeps its own name"));
             if (FMultiFiles)
                 Item(SaveAll1, "SaveAll1", tr("Save All"),
                      QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_S), &TOpenedFiles::SaveAll1Click);
         }
-        Item(MoveAs1, "MoveAs1", tr("Move As..."), {}, &TOpenedFiles::MoveAs1Click);
+        Item(MoveAs1, "MoveAs1", tr("Move As..."), {}, &TOpenedFiles::MoveAs1Click,
+             tr("Move the document's file to another name or folder"));
         Item(Delete1, "Delete1", tr("Delete..."),
-             QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_Delete), &TOpenedFiles::Delete1Click);
-        Item(Properties1, "Properties1", tr("Properties..."), {}, &TOpenedFiles::Properties1Click);
+             QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_Delete), &TOpenedFiles::Delete1Click,
+             tr("Delete the document's file and close the document"));
+        Item(Properties1, "Properties1", tr("Properties..."), {}, &TOpenedFiles::Properties1Click,
+             tr("Show the size, times and owner of the document's file"));
         // With a Window menu, Ctrl+Tab is its Next Window, which opens the same window.
         Item(OpenedFiles1, "OpenedFiles1", tr("Opened Files..."),
              Window1 ? QKeySequence() : QKeySequence(Qt::CTRL | Qt::Key_Tab),
-             &TOpenedFiles::OpenedFiles1Click);
+             &TOpenedFiles::OpenedFiles1Click, tr("List the open documents with their times"));
         Separator();
         Reopen->SetReopen1(ReopenMenu);
     }

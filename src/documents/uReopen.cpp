@@ -136,8 +136,11 @@ TReopen::TReopen(QObject* Owner) : QObject(Owner) {
         return A;
     };
     FMenuAll = Command("OpenAll1", &TReopen::OpenAll1Click);
+    FMenuAll->setToolTip(tr("Open every document of the list that is not open"));
     FMenuClear = Command("ClearIfNotExists1", &TReopen::ClearIfNotExists1Click);
+    FMenuClear->setToolTip(tr("Take the files that no longer exist off the list"));
     FMenuLimit = Command("ReopenLimit1", &TReopen::ReopenLimit1Click);
+    FMenuLimit->setToolTip(tr("How many documents the list keeps"));
 }
 
 TReopen::~TReopen() {

@@ -109,9 +109,11 @@ QMenu* FindMenu(QWidget* MainForm, const char* Name) {
     return MainForm->findChild<QMenu*>(QString::fromLatin1(Name));
 }
 
-QAction* AddItem(QMenu* Menu, const char* Name, const QString& Caption) {
+QAction* AddItem(QMenu* Menu, const char* Name, const QString& Caption,
+                 const QString& Hint = QString()) {
     QAction* A = Menu->addAction(Caption);
     A->setObjectName(Name);
+    A->setToolTip(Hint);
     return A;
 }
 
@@ -128,20 +130,26 @@ void AddOptionsEntries(QWidget* MainForm) {
     QMenu* Options1 = FindMenu(MainForm, "Options1");
     if (!Options1) return;
     if (!Options1->isEmpty()) Options1->addSeparator();
-    QAction* ViewIniFile1 = AddItem(Options1, "ViewIniFile1", QObject::tr("View Options File"));
+    QAction* ViewIniFile1 =
+        AddItem(Options1, "ViewIniFile1", QObject::tr("View Options File"),
+                QObject::tr("Open the program's settings file with the system's text editor"));
     QObject::connect(ViewIniFile1, &QAction::triggered, [] {
         if (MainIni) MainIni->SaveToFile();
         ShellOpen(MainIniFile);
     });
     QMenu* Log1 = Options1->addMenu(QObject::tr("Log"));
     Log1->setObjectName("Log1");
-    QObject::connect(AddItem(Log1, "ViewLogFile1", QObject::tr("View Log File")),
+    Log1->menuAction()->setToolTip(QObject::tr("The record of the program's messages and file "
+                                               "operations"));
+    QObject::connect(AddItem(Log1, "ViewLogFile1", QObject::tr("View Log File"),
+                             QObject::tr("Open the log of the program's messages")),
                      &QAction::triggered, [] {
                          auto* Log = dynamic_cast<TLog*>(MainLog());
                          if (Log) Log->Flush();
                          ShellOpen(Log && !Log->FileName().empty() ? Log->FileName() : MainLogFile);
                      });
-    QObject::connect(AddItem(Log1, "ViewAllLogFiles1", QObject::tr("View All Log Files")),
+    QObject::connect(AddItem(Log1, "ViewAllLogFiles1", QObject::tr("View All Log Files"),
+                             QObject::tr("Open the folder of the log and its older parts")),
                      &QAction::triggered, [] {
                          std::u16string Dir = MainLogFile;
                          ParentDir(Dir);
@@ -149,6 +157,8 @@ void AddOptionsEntries(QWidget* MainForm) {
                      });
     QMenu* LoggingLevel1 = Log1->addMenu(QObject::tr("Logging Level"));
     LoggingLevel1->setObjectName("LoggingLevel1");
+    LoggingLevel1->menuAction()->setToolTip(
+        QObject::tr("The least important messages the log still keeps"));
     auto* Group = new QActionGroup(LoggingLevel1);
     for (int L = mlConfirmation; L <= mlNone; ++L) {
         QAction* A = LoggingLevel1->addAction(Q(MessageLevelName(TMessageLevel(L))));
@@ -165,13 +175,17 @@ void AddHelpEntries(QWidget* MainForm) {
     QMenu* Help1 = FindMenu(MainForm, "Help1");
     if (!Help1) return;
     if (!Help1->isEmpty()) Help1->addSeparator();
-    QObject::connect(AddItem(Help1, "WebHomepage1", QObject::tr("Web Homepage")),
+    QObject::connect(AddItem(Help1, "WebHomepage1", QObject::tr("Web Homepage"),
+                             QObject::tr("Open the program's web page in the browser")),
                      &QAction::triggered, [] { ShellOpen(ProjectInfo(piWeb)); });
     std::u16string Local = ExeDir + u"ReadMe/index.html";
     if (FileExistsEx(Local))
-        QObject::connect(AddItem(Help1, "LocalHomepage1", QObject::tr("Local Homepage")),
+        QObject::connect(AddItem(Help1, "LocalHomepage1", QObject::tr("Local Homepage"),
+                                 QObject::tr("Open the program's help pages on this computer")),
                          &QAction::triggered, [Local] { ShellOpen(Local); });
-    QObject::connect(AddItem(Help1, "Parameters1", QObject::tr("View Parameters...")),
+    QObject::connect(AddItem(Help1, "Parameters1", QObject::tr("View Parameters..."),
+                             QObject::tr("List the parameters the program takes on its command "
+                                         "line")),
                      &QAction::triggered, [] { ShowHelp(); });
 }
 
@@ -248,6 +262,9 @@ void CommonAfterCreate(QWidget* MainForm, const std::vector<std::u16string>& Com
     AddFileEntries(MainForm);
     AddOptionsEntries(MainForm);
     AddHelpEntries(MainForm);
+    // Menu items that do not say all themselves carry a hint, shown while the pointer rests.
+    for (QMenu* Menu : MainForm->findChildren<QMenu*>())
+        Menu->setToolTipsVisible(true);
     // The menus take the program's look once the common entries are in, so that they get
     // their pictures too.
     if (auto* Bar = MainForm->findChild<QMenuBar*>())

@@ -47,6 +47,12 @@ TfDate::TfDate(TfMain* Owner) : TBaseForm(Owner, QStringLiteral("fDate")), Main(
     ButtonToday->setObjectName("ButtonToday");
     ButtonToday->SetCaption(tr("&Today"));
     ButtonToday->resize(75, 25);
+    ComboBoxM->setToolTip(tr("Month of the date"));
+    EditYear->SetHint(tr("Year of the date, any whole number or a sum; the calendar shows a year "
+                         "outside 1 to 9999 as one within it. Up and Down step by one year"));
+    Calendar1->setToolTip(tr("Click a day to see the Sun on it"));
+    EditDate->setToolTip(tr("The date the results are for"));
+    ButtonToday->setToolTip(tr("Set the date to today"));
 
     connect(EditYear, &QLineEdit::textChanged, this,
             [this] { Main->Guard([this] { EditYearChange(); }); });

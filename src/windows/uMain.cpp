@@ -252,6 +252,9 @@ void TfMain::CreateMenus() {
     SortByName1 = AddItem(File1, "SortByName1", tr("Sort By Name"));
     SortByLongitude1 = AddItem(File1, "SortByLongitude1", tr("Sort By Longitude"));
     SortByLatitude1 = AddItem(File1, "SortByLatitude1", tr("Sort By Latitude"));
+    SortByName1->setToolTip(tr("Sort the places of the list by name"));
+    SortByLongitude1->setToolTip(tr("Sort the places of the list from west to east"));
+    SortByLatitude1->setToolTip(tr("Sort the places of the list from north to south"));
     int Tag = 0;
     for (QAction* A : {SortByName1, SortByLongitude1, SortByLatitude1}) {
         A->setData(Tag++);
@@ -300,6 +303,13 @@ void TfMain::CreateMenus() {
     for (QAction* A : {EarliestSunset1, LatestSunrise1})
         Run(A, [&C, A] { C.EventExtreme1Click(TEventExtremeKind(A->data().toInt())); });
     Run(PolarEnd1, [&C] { C.PolarEnd1Click(); });
+    Today1->setToolTip(tr("Set the date to today"));
+    ShortestDay1->setToolTip(tr("Go to the next shortest day of the year after the date"));
+    LongestDay1->setToolTip(tr("Go to the next longest day of the year after the date"));
+    EarliestSunset1->setToolTip(tr("Go to the next day of the earliest sunset of the year"));
+    LatestSunrise1->setToolTip(tr("Go to the next day of the latest sunrise of the year"));
+    PolarEnd1->setToolTip(
+        tr("Go to the day the polar day or night at the place ends, when it has one"));
 
     View1 = NewMenu("View1", tr("&View"));
     Date2 = AddCheck(View1, "Date2", tr("Date"));
@@ -326,6 +336,15 @@ void TfMain::CreateMenus() {
     View1->addSeparator();
     PlaceList1 = AddItem(View1, "PlaceList1", tr("Place List"));
     PlaceList1->setCheckable(true);
+    Date2->setToolTip(tr("Show or hide the date window"));
+    Map2->setToolTip(tr("Show or hide the map window"));
+    Cross1->setToolTip(tr("Mark the place on the map with a cross"));
+    TimeZone1->setToolTip(tr("Mark the time zone on the map with a band"));
+    Results1->setToolTip(tr("Show or hide the results window"));
+    Azimuth1->setToolTip(tr("Show the directions of sunrise and sunset in the results window"));
+    DayLine1->setToolTip(tr("Show the day and the night over 24 hours in the results window"));
+    Twilight1->setToolTip(tr("Show the twilight, noon and day change rows in the results window"));
+    PlaceList1->setToolTip(tr("Show the places in a table with their sunrise and sunset"));
     connect(PlaceList1, &QAction::triggered, this, [this] { PlaceList1Click(); });
 
     Map1 = NewMenu("Map1", tr("&Map"));
@@ -333,6 +352,7 @@ void TfMain::CreateMenus() {
     N5->setObjectName("N5");
     GotoCross1 = AddItem(Map1, "GotoCross1", tr("Go to Cross"), QKeySequence("Ctrl+G"));
     connect(GotoCross1, &QAction::triggered, this, [this] { GotoCross1Click(); });
+    GotoCross1->setToolTip(tr("Scroll the map so that the cross is in the middle"));
     MapGroup = new QActionGroup(this);
 
     Zoom1 = NewMenu("Zoom1", tr("&Zoom"));
@@ -358,11 +378,15 @@ void TfMain::CreateControls() {
     ComboBoxItems->setMaxVisibleItems(30);
     ComboBoxItems->setInsertPolicy(QComboBox::NoInsert);
     ComboBoxItems->setCompleter(nullptr);
+    ComboBoxItems->setToolTip(tr("The place: choose one of the list, or type a new name and "
+                                 "press Add to keep the coordinates below under it"));
     LabelPlace = NamedLabel(Client, "LabelPlace", tr("&Place"), 8, 9, 70, ComboBoxItems);
     PanelIndex = NamedLabel(Client, "PanelIndex", QStringLiteral("0"), 340, 9, 40);
     PanelIndex->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     Label2 = NamedLabel(Client, "Label2", QStringLiteral("/"), 383, 9, 8);
     PanelCount = NamedLabel(Client, "PanelCount", QStringLiteral("0"), 393, 9, 40);
+    PanelIndex->setToolTip(tr("Position of the place in the list; 0 is a place not in the list"));
+    PanelCount->setToolTip(tr("Number of places in the list"));
 
     ButtonAdd = Placed<TFlatButton>(Client, "ButtonAdd", 84, 38, 80, 25);
     ButtonAdd->SetCaption(tr("&Add"));
@@ -370,6 +394,9 @@ void TfMain::CreateControls() {
     ButtonRename->SetCaption(tr("&Rename"));
     ButtonDelete = Placed<TFlatButton>(Client, "ButtonDelete", 254, 38, 80, 25);
     ButtonDelete->SetCaption(tr("&Delete"));
+    ButtonAdd->setToolTip(tr("Add the place with the name typed in the place box to the list"));
+    ButtonRename->setToolTip(tr("Give the chosen place of the list another name"));
+    ButtonDelete->setToolTip(tr("Delete the chosen place from the list"));
     connect(ButtonAdd, &QPushButton::clicked, this, [this] { Guard([this] { Db.DbAdd(); }); });
     connect(ButtonRename, &QPushButton::clicked, this,
             [this] { Guard([this] { Db.DbRename(); }); });
@@ -389,6 +416,14 @@ void TfMain::CreateControls() {
     EditCY = Placed<TEditBox>(Client, "EditCY", 84, 102, 110, 23);
     EditCY->setMaxLength(15);
     LabelLatitude = NamedLabel(Client, "LabelLatitude", tr("Lat&itude"), 8, 103, 70, EditCY);
+    EditCX->SetHint(tr("Longitude in degrees, east positive and west negative; a sum such as "
+                       "14+25/60 is read too, and Up and Down step by one degree"));
+    EditCY->SetHint(tr("Latitude in degrees, SOUTH positive: a northern latitude is negative, "
+                       "Prague is -50.08; Up and Down step by one degree"));
+    EditTZ->SetHint(tr("Time zone: the hours to add to the clock time to get Universal Time, "
+                       "west positive, so Central European Time is -1"));
+    ButtonUpdate->setToolTip(tr("While down, the time zone follows the longitude whenever the "
+                                "place changes"));
     // Autoupdate has no handler of its own: the switch takes effect at the next change.
     connect(ButtonUpdate, &QPushButton::clicked, this,
             [this] { FController.Autoupdate = ButtonUpdate->Down(); });
@@ -603,6 +638,7 @@ void TfMain::BuildMapMenu() {
         auto* A = new QAction(QString::number(I) + ' ' + Q(MapNames[I]), Map1);
         A->setObjectName(QStringLiteral("Map%1").arg(I));
         A->setCheckable(true);
+        A->setToolTip(tr("Show this map picture"));
         A->setData(int(I));
         MapGroup->addAction(A);
         Map1->insertAction(N5, A);

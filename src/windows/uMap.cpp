@@ -21,6 +21,8 @@ TfMap::TfMap(TfMain* Owner) : TBaseForm(Owner, QStringLiteral("fMap")), Main(Own
     Image->SetDisplayMode(dmCustom);
     Image->SetZoom(1);
     Image->setFocusPolicy(Qt::ClickFocus);
+    Image->setToolTip(tr("Click or drag with the left button to move the place; the Zoom menu "
+                         "and the right button zoom the map"));
     Image->CreateZoom(Main->Zoom1);
     Image->OnFill = [this](QObject*) { Main->ImageFill(*Image); };
     Image->OnMouseDown = [this](QObject*, Qt::MouseButton Button, Qt::KeyboardModifiers, int X,

@@ -73,6 +73,12 @@ TfResults::TfResults(TfMain* Owner) : TBaseForm(Owner, QStringLiteral("fResults"
     LabelSunset = Label(this, "LabelSunset", tr("Sun&set"), 36, 56, EditSD);
     LabelDay = Label(this, "LabelDay", tr("Da&y Length"), 36, 126, EditDayLength);
     LabelNight = Label(this, "LabelNight", tr("&Night Length"), 36, 154, EditNightLength);
+    EditSU->setToolTip(tr("Clock time of sunrise in the time zone"));
+    EditSD->setToolTip(tr("Clock time of sunset in the time zone"));
+    EditAU->setToolTip(tr("Direction of sunrise in degrees from north through east"));
+    EditAD->setToolTip(tr("Direction of sunset in degrees from north through east"));
+    EditDayLength->setToolTip(tr("Time the Sun is above the horizon on the date"));
+    EditNightLength->setToolTip(tr("Time the Sun is below the horizon on the date"));
 
     ImageSU = Icon("ImageSU", u"SunUp", 2, ef12, 8, 26, PictureSU);
     ImageSD = Icon("ImageSD", u"SunDown", 2, ef12, 8, 54, PictureSD);
@@ -82,6 +88,9 @@ TfResults::TfResults(TfMain* Owner) : TBaseForm(Owner, QStringLiteral("fResults"
     PanelDay = Panel(this, "PanelDay", 8, 84, DayBarWidth, DayBarHeight, ImageDay, "ImageDay");
     PanelAzimuth =
         Panel(this, "PanelAzimuth", 280, 8, AzimuthSize, AzimuthSize, ImageAzimuth, "ImageAzimuth");
+    ImageDay->setToolTip(tr("The 24 hours of the date: yellow while the Sun is up, black while "
+                            "it is down"));
+    ImageAzimuth->setToolTip(tr("Directions of sunrise (red) and sunset (blue), north up"));
     Background.SetSize(AzimuthSize, AzimuthSize, clBtnFace);
     Background.FormBitmap(clBtnFace);
     ImageAzimuth->OnFill = [this](QObject*) {
@@ -113,12 +122,23 @@ TfResults::TfResults(TfMain* Owner) : TBaseForm(Owner, QStringLiteral("fResults"
     const char* const DawnNames[3] = {"EditCivilDawn", "EditNauticalDawn", "EditAstronomicalDawn"};
     const char* const DuskNames[3] = {"EditCivilDusk", "EditNauticalDusk", "EditAstronomicalDusk"};
     const QString Captions[3] = {tr("Civil"), tr("Nautical"), tr("Astronomical")};
+    const QString DawnHints[3] = {
+        tr("Morning twilight begins: the Sun 6 degrees below the horizon"),
+        tr("Morning twilight begins: the Sun 12 degrees below the horizon"),
+        tr("Morning twilight begins: the Sun 18 degrees below the horizon")};
+    const QString DuskHints[3] = {
+        tr("Evening twilight ends: the Sun 6 degrees below the horizon"),
+        tr("Evening twilight ends: the Sun 12 degrees below the horizon"),
+        tr("Evening twilight ends: the Sun 18 degrees below the horizon")};
     for (int K = 0; K < 3; ++K) {
         EditDawn[K] = Field(PanelTwilight, DawnNames[K], 112, 20 + 28 * K, 130, Fixed);
         EditDusk[K] = Field(PanelTwilight, DuskNames[K], 248, 20 + 28 * K, 130, Fixed);
         Label(PanelTwilight, "LabelTwilight", Captions[K], 8, 22 + 28 * K, EditDawn[K]);
+        EditDawn[K]->setToolTip(DawnHints[K]);
+        EditDusk[K]->setToolTip(DuskHints[K]);
     }
     EditNoon = Field(PanelTwilight, "EditNoon", 112, 104, 130, Fixed);
+    EditNoon->setToolTip(tr("Clock time the Sun stands highest"));
     EditNoonAltitude = Field(PanelTwilight, "EditNoonAltitude", 248, 104, 56, Fixed);
     EditNoonAltitude->setToolTip(tr("Altitude of the Sun's centre"));
     Label(PanelTwilight, "LabelNoon", tr("Solar Noon"), 8, 106, EditNoon);

@@ -125,6 +125,26 @@ class TestControls : public QObject {
         QVERIFY((Px(B.Bitmap(), 60, 19) & 0xFF) > (Bottom & 0xFF));
     }
 
+    // A caption the face shortens is the hint, until the caption fits again; a hint of the
+    // button's own stays however the face is painted.
+    void buttonHints() {
+        TFlatButton B("A caption far too long");
+        B.resize(30, 25);
+        B.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&B));
+        B.repaint();
+        QCOMPARE(B.toolTip(), QString("A caption far too long"));
+        B.resize(400, 25);
+        B.repaint();
+        QCOMPARE(B.toolTip(), QString());
+        B.setToolTip("Own hint");
+        for (int Width : {400, 30}) {
+            B.resize(Width, 25);
+            B.repaint();
+            QCOMPARE(B.toolTip(), QString("Own hint"));
+        }
+    }
+
     // A toggle button's Down reads from the face too: sunken, darker than the raised face at
     // the top, and checked for the style and assistive tools.
     void toggleButtonLooksDown() {

@@ -217,6 +217,15 @@ class TDaylarkTest : public QObject {
                          qPrintable(Windows[I]->objectName() + " " + Windows[J]->objectName()));
         }
         QCOMPARE(Main->frameGeometry().topLeft(), Area.topLeft());
+        // Buttons and number boxes carry hints, also once their faces are painted, and the
+        // menus show the hints of their items.
+        for (QWidget* W : Windows)
+            for (QWidget* C : W->findChildren<QWidget*>())
+                if (qobject_cast<TFlatButton*>(C) || qobject_cast<TEditBox*>(C))
+                    QVERIFY2(!C->toolTip().isEmpty(), qPrintable(C->objectName()));
+        for (const char* Name : {"ShortestDay1", "TimeZone1", "GotoCross1", "SaveCopyAs1"})
+            QVERIFY2(!this->Item(Name)->toolTip().isEmpty(), Name);
+        QVERIFY(Child<QMenu>("Date1")->toolTipsVisible());
     }
 
     void typedCoordinatesGiveTheResults() {
