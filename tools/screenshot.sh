@@ -15,7 +15,7 @@ trap 'rm -rf "$home"' EXIT
 mkdir -m 700 "$home/runtime"
 mkdir -p "$home/config/Morvex/Daylark"
 # A later run: the sample list is reopened, so the stored place applies. The windows are
-# placed side by side; on a real first run they start centred. The map (2048 pixels wide at
+# placed side by side where the guide's pictures expect them. The map (2048 pixels wide at
 # zoom 1) is scrolled so that Prague's cross lies in the window.
 printf '%s\r\n' '' '[Statistics]' 'RunCount=1' '[Opened Files]' '0=Places/World.csv' 'Index=0' \
   'Count=1' '[Options]' 'Longitude=14.42' 'Latitude=-50.08' 'TimeZone=-1' 'Year=2011' \
