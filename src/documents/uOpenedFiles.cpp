@@ -61,6 +61,16 @@ std::u16string KeptDir() {
     return LocalAppDataDir + u"Kept/";
 }
 
+// A name the configuration gives as a kept copy is used, and deleted, only when it names a
+// file right inside the folder of kept copies: an edited or damaged setting cannot make the
+// program load or delete any other file.
+bool IsKeptCopy(const std::u16string& Name) {
+    const std::u16string Dir = KeptDir();
+    if (Name.size() <= Dir.size() || Name.compare(0, Dir.size(), Dir) != 0) return false;
+    const std::u16string Rest = Name.substr(Dir.size());
+    return Rest.find(u'/') == std::u16string::npos && Rest != u"." && Rest != u"..";
+}
+
 std::u16string Elapsed(std::uint32_t SinceTick) {
     return MsToText(std::int64_t(std::uint32_t(TickCount() - SinceTick)), tdMinSec, 0, false,
                     ofDisplay);
@@ -404,6 +414,7 @@ void TOpenedFiles::KeepChanges() {
         Copies.push_back(ShortDir(Copy));
     }
     SetIndex(Previous);
+    if (Copies.empty()) return;
     MainIni->WriteList(KeptSection, u"Count", u"File", Files);
     MainIni->WriteList(KeptSection, u"CopyCount", u"Copy", Copies);
     MainIni->SaveToFile();
@@ -417,7 +428,7 @@ void TOpenedFiles::OfferKeptChanges() {
     std::vector<std::u16string> StillFiles, StillCopies;
     for (std::size_t I = 0; I < std::min(Files.size(), Copies.size()); ++I) {
         const std::u16string Copy = ExpandDir(Copies[I]);
-        if (Copies[I].empty() || !FileExistsEx(Copy)) continue;
+        if (Copies[I].empty() || !IsKeptCopy(Copy) || !FileExistsEx(Copy)) continue;
         const std::u16string File = Files[I].empty() ? std::u16string() : ExpandDir(Files[I]);
         const TDlgBtn Answer = Confirmation(
             (File.empty() ? std::u16string(u"A new document") : File) +

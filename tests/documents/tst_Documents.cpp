@@ -301,6 +301,60 @@ class TDocumentsTest : public QObject {
         QCOMPARE(Config.ReadString(u"Reopen", u"Count", u""), std::u16string(u"2"));
     }
 
+    // Changes kept at an end without questions come back at the next start: Cancel keeps
+    // them for later, No drops them, Yes makes them the list's unsaved changes again. A
+    // listed copy outside the folder of kept copies is neither loaded nor deleted.
+    void keptChangesAreOfferedBack() {
+        TRecordingPresenter P;
+        TScopedPresenter Scope(P);
+        const QString List = WriteList("kept.csv", "Oslo,10.75,-59.91\r\n");
+        const QString Stranger = WriteList("stranger.csv", "Nobody,1,1\r\n");
+        TConfigFile Config(U(Dir + "kept.ini"));
+        MainIni = &Config;
+        const QDir Kept(Q(LocalAppDataDir) + "Kept");
+        const auto KeepAnEdit = [&] {
+            TDocWindow W;
+            W.Files->OpenedFileLoadFromFile(U(List), false);
+            W.AddPlace(14.42, -50.08);
+            W.Files->KeepChanges();
+            // The end asks nothing, and the list's file stays as it was.
+            W.Files->ActualItem()->FChanged = false;
+        };
+        KeepAnEdit();
+        QVERIFY(P.Messages.empty());
+        QCOMPARE(Kept.entryList(QDir::Files).size(), 1);
+        QVERIFY(ReadBytes(List).find("14.42") == std::string::npos);
+        QVERIFY(ReadBytes(Kept.filePath(Kept.entryList(QDir::Files).front())).find("14.42") !=
+                std::string::npos);
+        Config.WriteString(u"Kept Files", u"File1", U(List));
+        Config.WriteString(u"Kept Files", u"Copy1", U(Stranger));
+        Config.WriteString(u"Kept Files", u"Count", u"2");
+        Config.WriteString(u"Kept Files", u"CopyCount", u"2");
+
+        const struct {
+            int Answer; // Yes, No, Cancel
+            bool KeepFirst;
+            int Places;
+            int CopiesLeft;
+        } Starts[] = {{2, false, 1, 1}, {1, false, 1, 0}, {0, true, 2, 0}};
+        for (const auto& S : Starts) {
+            if (S.KeepFirst) KeepAnEdit();
+            P.Messages.clear();
+            P.Answers = {S.Answer};
+            TDocWindow W;
+            QCOMPARE(P.Messages.size(), std::size_t(1));
+            QVERIFY(AnyMessageContains(P, u"had changes that were not saved"));
+            QCOMPARE(Q(W.Files->ActualItem()->FileName), List);
+            QCOMPARE(W.Db.DbItemCount, S.Places);
+            QCOMPARE(W.Files->ActualItem()->Changed(), S.Places == 2);
+            QCOMPARE(Kept.entryList(QDir::Files).size(), S.CopiesLeft);
+            QCOMPARE(Config.SectionExists(u"Kept Files"), S.CopiesLeft > 0);
+            QVERIFY(QFile::exists(Stranger));
+            W.Files->Unchange();
+        }
+        MainIni = nullptr;
+    }
+
     void reopenCaptionsAndLimits() {
         TReopen R;
         QMenu Menu;
