@@ -661,6 +661,28 @@ class TDaylarkTest : public QObject {
         QCOMPARE(Edit("EditCX")->text(), QString("14.42"));
     }
 
+    // Positions stored on a larger screen come back inside this one; a sizeable window larger
+    // than the screen gives up size.
+    void windowsOffAShrunkScreenComeBack() {
+        Stop();
+        {
+            TConfigFile Ini(MainIniFile);
+            for (auto [Key, Value] :
+                 {std::pair{u"Left", 2500}, {u"Top", 1400}, {u"Width", 2400}, {u"Height", 1300}})
+                Ini.WriteNum(u"fMap", Key, std::int64_t(Value));
+            Ini.WriteNum(u"fResults", u"Left", std::int64_t(-700));
+            Ini.WriteNum(u"fResults", u"Top", std::int64_t(5000));
+        }
+        Start();
+        const QRect Area = Main->screen()->availableGeometry();
+        for (const char* Name : {"fMap", "fResults"}) {
+            QWidget* W = Child(Name);
+            QVERIFY2(W->isVisible(), Name);
+            QVERIFY2(Area.contains(W->frameGeometry()), Name);
+        }
+        QVERIFY(Child("fMap")->width() < 2400 && Child("fMap")->height() < 1300);
+    }
+
     void closingWithAChangedListAsksFirst() {
         const int Count = Places()->count();
         Type(Edit("EditCX"), "12.5");
