@@ -5,11 +5,14 @@
 #include "cli/uOptions.h"
 #include "cli/uOutputChannel.h"
 #include "cli/uPictureCommand.h"
+#include "cli/uYearPicture.h"
 #include "files/uFiles.h"
 #include "files/uProjectInfo.h"
 #include "model/uCalculation.h"
 #include "model/uExtremes.h"
 #include "model/uSunTable.h"
+#include "model/uYearTable.h"
+#include "files/uFile.h"
 #include "numbers/uInputFormat.h"
 #include "numbers/uOutputFormat.h"
 #include "places/uPlaceFiles.h"
@@ -43,6 +46,7 @@ const char* const ToolHelp =
     "  sun     sunrise, sunset, day and night length for one place and date\n"
     "  batch   the same for many lines read from standard input\n"
     "  table   a table of every place of a list for a range of days, CSV or iCalendar\n"
+    "  year    the chart of a place's year as a picture, or its table\n"
     "  eval    the value of expressions, as the program's number boxes read them\n"
     "  places  the places of a place list\n"
     "  convert a place list from one file format to the other\n"
@@ -147,6 +151,21 @@ const char* const TableHelp =
     "  --format ics an iCalendar file with one event per sunrise and sunset (and twilight\n"
     "               and noon) of each place, at its time in UTC; the years 1583 to 9998\n";
 
+const char* const YearHelp =
+    "Usage: daylark-cli year --place NAME [--list FILE] [--year Y] [--tz ZONE]\n"
+    "                        [--png FILE] [--csv FILE]\n"
+    "\n"
+    "The Sun over one year at a place of a list, as the program's year chart shows it:\n"
+    "--png writes the chart as a picture (the format by the file's extension), --csv the\n"
+    "table behind it, one row a day with the columns of 'daylark-cli table --twilight'.\n"
+    "At least one of them is required.\n"
+    "\n"
+    "  --place N  the place: its name, or the start of one name (case ignored)\n"
+    "  --list F   the place list (default: the sample list Places/World.csv)\n"
+    "  --year Y   the year (default: this year)\n"
+    "  --tz Z     hours to add to the clock time to get UT, west positive (default: the\n"
+    "             zone of the place's longitude, as the program's Autoupdate derives it)\n";
+
 const char* const PlacesHelp =
     "Usage: daylark-cli places [--list FILE] [--sort name|longitude|latitude]\n"
     "\n"
@@ -237,7 +256,7 @@ std::u16string UpperCase(std::u16string_view Text) {
 // The entry of the place named Name, compared in upper case by the user's locale: an exact
 // name first (the first of several equal ones), else the one name that begins with it. 0
 // after a message when none or several fit.
-int FindPlace(const TDb& Db, std::string_view Name, std::ostream& Err) {
+int FindPlace(const TDb& Db, std::string_view Command, std::string_view Name, std::ostream& Err) {
     const std::u16string Wanted = UpperCase(UTF8ToText(Name));
     std::vector<int> Prefixed;
     for (int I = 1; I <= Db.DbItemCount; ++I) {
@@ -247,10 +266,12 @@ int FindPlace(const TDb& Db, std::string_view Name, std::ostream& Err) {
     }
     if (Prefixed.size() == 1) return Prefixed[0];
     if (Prefixed.empty()) {
-        Err << "daylark-cli sun: no place named " << Quoted(Name) << " in the list\n";
+        Err << "daylark-cli " << Command << ": no place named " << Quoted(Name)
+            << " in the list\n";
         return 0;
     }
-    Err << "daylark-cli sun: " << Quoted(Name) << " fits " << Prefixed.size() << " places:";
+    Err << "daylark-cli " << Command << ": " << Quoted(Name) << " fits " << Prefixed.size()
+        << " places:";
     for (std::size_t I = 0; I < Prefixed.size() && I < 10; ++I)
         Err << (I ? ", " : " ") << Utf8(Db.DbItems[std::size_t(Prefixed[I])].Name);
     Err << (Prefixed.size() > 10 ? ", ...\n" : "\n");
@@ -296,7 +317,7 @@ int RunSun(int ArgCount, const char* const* Args, std::ostream& Out, std::ostrea
         }
         TDb Db;
         if (!LoadList("sun", ListName, Db, Err)) return 1;
-        const int Entry = FindPlace(Db, *PlaceName, Err);
+        const int Entry = FindPlace(Db, "sun", *PlaceName, Err);
         if (Entry < 1) return 1;
         const TDbItem& Item = Db.DbItems[std::size_t(Entry)];
         Found = Item.Name;
@@ -647,21 +668,21 @@ int RunTable(int ArgCount, const char* const* Args, std::ostream& Out, std::ostr
     }
     Request.From = {From->Year, std::uint8_t(From->Month), std::uint8_t(From->Day)};
     Request.To = {To->Year, std::uint8_t(To->Month), std::uint8_t(To->Day)};
-    const std::int64_t Days = JulianDayNumber(Request.To) - JulianDayNumber(Request.From) + 1;
-    if (Days < 1) {
+    switch (CheckTableRange(Request.From, Request.To, Request.Format)) {
+    case trReversed:
         Err << "daylark-cli table: --to lies before --from\n";
         return 2;
-    }
-    if (Request.Format == tfICS &&
-        (Request.From.Year < ICSFirstYear || Request.To.Year > ICSLastYear)) {
+    case trICSYears:
         Err << "daylark-cli table: an iCalendar file holds the years " << ICSFirstYear << " to "
             << ICSLastYear << "\n";
         return 2;
-    }
-    if (Days > MaxTableDays) {
-        Err << "daylark-cli table: from --from to --to are " << Days << " days, more than "
-            << MaxTableDays << "\n";
+    case trTooLong:
+        Err << "daylark-cli table: from --from to --to are "
+            << TableDays(Request.From, Request.To) << " days, more than " << MaxTableDays
+            << "\n";
         return 2;
+    case trNone:
+        break;
     }
     TDb Db;
     if (!LoadList("table", ListName, Db, Err)) return 1;
@@ -674,6 +695,83 @@ int RunTable(int ArgCount, const char* const* Args, std::ostream& Out, std::ostr
         Out.write(Text.data(), std::streamsize(Text.size()));
         return bool(Out);
     });
+    return 0;
+}
+
+// Writes the table of a year at one place to FileName; the file replaces an old one only
+// when complete.
+bool WriteYearCSV(const TTablePlace& Place, std::int32_t Year, long double Zone,
+                  const std::u16string& FileName) {
+    TTableRequest Request;
+    Request.Places = {Place};
+    Request.From = {Year, 1, 1};
+    Request.To = {Year, 12, 31};
+    Request.Twilight = true;
+    Request.TimeZone = Zone;
+    TFile File;
+    if (!File.Open(FileName, fmRewrite, ffSequentialScan | ffNoByteOrderMark)) return false;
+    const bool Written = WriteSunTable(Request, [&](std::string_view Text, double) {
+        return File.WriteNoConversion(Text);
+    });
+    if (!Written) File.SetDeleteAfterClose(true);
+    return File.Close() && Written;
+}
+
+int RunYear(int ArgCount, const char* const* Args, std::ostream& Out, std::ostream& Err) {
+    std::optional<std::string_view> PlaceName, ListName, Png, Csv;
+    std::optional<long double> Zone;
+    std::int32_t Year = Today().Year;
+    TOptions Options("year", ArgCount, Args, Err);
+    while (Options.More()) {
+        if (Options.IsHelp()) {
+            Out << YearHelp;
+            return 0;
+        }
+        if (auto V = Options.Take("--place")) {
+            PlaceName = V;
+        } else if (auto V = Options.Take("--list")) {
+            ListName = V;
+        } else if (auto V = Options.Take("--year")) {
+            if (!ReadWholeNumber(*V, Year) || Year < -900000 || Year > 900000)
+                Options.Fail("--year needs a whole number -900000..900000, not " + Quoted(*V));
+        } else if (auto V = Options.Take("--tz")) {
+            if (!(Zone = ReadNumberOption(Options, "--tz", *V))) return 2;
+        } else if (auto V = Options.Take("--png")) {
+            Png = V;
+        } else if (auto V = Options.Take("--csv")) {
+            Csv = V;
+        } else if (!Options.Failed) {
+            Options.Unknown();
+        }
+    }
+    if (Options.Failed) return 2;
+    if (!PlaceName || (!Png && !Csv)) {
+        Err << "daylark-cli year: --place and --png or --csv are required (see daylark-cli year "
+               "--help)\n";
+        return 2;
+    }
+    TDb Db;
+    if (!LoadList("year", ListName, Db, Err)) return 1;
+    const int Entry = FindPlace(Db, "year", *PlaceName, Err);
+    if (Entry < 1) return 1;
+    const TDbItem& Item = Db.DbItems[std::size_t(Entry)];
+    const TFloPoint Place = Item.Data<TFloPoint>();
+    if (!Zone) Zone = AutoTimeZone(Place.X);
+    if (Csv) {
+        const std::u16string FileName = CommandLineFile(*Csv);
+        if (!WriteYearCSV({Item.Name, Place}, Year, *Zone, FileName)) {
+            Err << "daylark-cli year: cannot write " << Utf8(FileName) << "\n";
+            return 1;
+        }
+    }
+    if (Png) {
+        const TYearTable Table = MakeYearTable(Place, *Zone, Year);
+        const TDate Now = Today();
+        const TCalendarDate TodayDate{Now.Year, std::uint8_t(Now.Month), std::uint8_t(Now.Day)};
+        if (!WriteYearPicture(Table, YearChartTitle(Item.Name, Table), TodayDate,
+                              CommandLineFile(*Png), Err))
+            return 1;
+    }
     return 0;
 }
 
@@ -778,6 +876,8 @@ int RunCommand(std::string_view Command, int ArgCount, const char* const* Args, 
             Out << TableHelp;
         else if (Topic == "places")
             Out << PlacesHelp;
+        else if (Topic == "year")
+            Out << YearHelp;
         else if (Topic == "convert")
             Out << ConvertHelp;
         else if (Topic == "picture")
@@ -802,6 +902,7 @@ int RunCommand(std::string_view Command, int ArgCount, const char* const* Args, 
     if (Command == "places") return RunPlaces(ArgCount, Args, Out, Err);
     if (Command == "convert") return RunConvert(ArgCount, Args, Out, Err);
     if (Command == "picture") return RunPicture(ArgCount, Args, Out, Err);
+    if (Command == "year") return RunYear(ArgCount, Args, Out, Err);
     Err << "daylark-cli: unknown command " << Quoted(Command) << "\n\n" << ToolHelp;
     return 2;
 }

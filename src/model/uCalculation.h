@@ -3,6 +3,7 @@
 // state and the six result texts of the results window out. The main window runs it after
 // every change of an input; the command-line tool runs it for its text results.
 
+#include "numbers/uOutputFormat.h"
 #include "text/uTypes.h"
 
 #include <array>
@@ -63,8 +64,8 @@ void SunPass(TCalculationState& State, const TFloPoint* Place, std::uint8_t Mont
              std::uint8_t Day);
 
 // The six texts of the state a pass left, in the display form of the user's regional
-// settings.
-TResultTexts ResultTexts(const TCalculationState& State);
+// settings, or in the file form for tables (the same on every machine).
+TResultTexts ResultTexts(const TCalculationState& State, TOutputFormat Format = ofDisplay);
 
 // One pass for the date Year (from State), Month and Day at Place (null for an empty place
 // list: nothing is computed, the four values read 0 and the day kind stays). Place holds a
@@ -77,12 +78,13 @@ void Calculate(TCalculationState& State, const TFloPoint* Place, std::uint8_t Mo
 // all empty). The day before is the day the solar routine counts before the date, so the
 // change is that over 24 hours even across the 1582/1583 calendar switch.
 void CalculateTwilight(const TCalculationState& State, const TFloPoint* Place, std::uint8_t Month,
-                       std::uint8_t Day, TTwilightTexts& Texts);
+                       std::uint8_t Day, TTwilightTexts& Texts, TOutputFormat Format = ofDisplay);
 
 // The time zone the Autoupdate switch derives from a longitude (degrees east): the whole
 // hours of the zone whose meridian band holds it, west positive.
 long double AutoTimeZone(long double Longitude);
 
 // A stored 64-bit coordinate as the display form shows it: the shortest decimal that reads
-// back to the same 64-bit value (14.42, not the 19 digits of its exact binary value).
-std::u16string CoordinateText(double Value);
+// back to the same 64-bit value (14.42, not the 19 digits of its exact binary value); in the
+// file form for tables.
+std::u16string CoordinateText(double Value, TOutputFormat Format = ofDisplay);

@@ -47,15 +47,6 @@ bool IsPolar(std::uint8_t DayKind) {
     return DayKind == dkSunDownAllDay || DayKind == dkSunUpAllDay;
 }
 
-const char16_t* const MonthAbbreviations[12] = {u"Jan", u"Feb", u"Mar", u"Apr", u"May", u"Jun",
-                                                u"Jul", u"Aug", u"Sep", u"Oct", u"Nov", u"Dec"};
-
-std::u16string DayMonthText(const TCalendarDate& Date) {
-    std::string Day = std::to_string(Date.Day);
-    return std::u16string(Day.begin(), Day.end()) + u" " +
-           MonthAbbreviations[(Date.Month - 1) % 12];
-}
-
 } // namespace
 
 std::optional<TCalendarDate> FindEventExtreme(const TFloPoint& Place, long double TimeZone,
@@ -109,6 +100,17 @@ std::optional<TPolarPeriod> FindPolarPeriod(const TFloPoint& Place, long double 
             break;
         }
     return P;
+}
+
+const char16_t* MonthAbbreviation(std::uint8_t Month) {
+    static const char16_t* const Names[12] = {u"Jan", u"Feb", u"Mar", u"Apr", u"May", u"Jun",
+                                              u"Jul", u"Aug", u"Sep", u"Oct", u"Nov", u"Dec"};
+    return Names[(Month + 11) % 12];
+}
+
+std::u16string DayMonthText(const TCalendarDate& Date) {
+    std::string Day = std::to_string(Date.Day);
+    return std::u16string(Day.begin(), Day.end()) + u" " + MonthAbbreviation(Date.Month);
 }
 
 std::u16string PolarPeriodText(const TPolarPeriod& Period) {

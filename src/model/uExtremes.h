@@ -52,6 +52,11 @@ struct TPolarPeriod {
 std::optional<TPolarPeriod> FindPolarPeriod(const TFloPoint& Place, long double TimeZone,
                                             const TCalendarDate& Date);
 
+// "27 Nov": the day and the month's English abbreviation.
+std::u16string DayMonthText(const TCalendarDate& Date);
+// "Jan" to "Dec" for the months 1 to 12.
+const char16_t* MonthAbbreviation(std::uint8_t Month);
+
 // The results window's line for a polar period: "Polar night since 27 Nov, sunrise on 16 Jan:
 // 50 days" (the days from the first up to the end, that day excluded), or "Polar day since 18
 // May, sunset on 26 Jul: 69 days"; a side that was not found is left out.

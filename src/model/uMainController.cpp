@@ -55,6 +55,7 @@ void TMainController::Start() {
 }
 
 void TMainController::Calculate() {
+    View.RepaintYear();
     if (!View.HasResults()) return;
     TResultTexts Texts;
     const TFloPoint* Current = PlaceListEmpty() ? nullptr : &Place();
@@ -294,6 +295,10 @@ void TMainController::EventExtreme1Click(TEventExtremeKind Kind) {
 
 void TMainController::PolarEnd1Click() {
     GoToFound(FindPolarPeriodEnd(Place(), State.TimeZone, CalendarDate()));
+}
+
+void TMainController::PickDate(const TCalendarDate& Date) {
+    GoToFound(Date);
 }
 
 void TMainController::GoToFound(const std::optional<TCalendarDate>& Found) {

@@ -46,6 +46,10 @@ class TMainView {
     virtual void RepaintMap() = 0;
     virtual void RepaintDayLine() = 0;
     virtual void RepaintAzimuth() = 0;
+    // The year chart follows the place, the zone, the year and the date; it is told after
+    // every calculation pass, the drag on the map included, and remakes its table only when
+    // the place, the zone or the year changed.
+    virtual void RepaintYear() = 0;
     // The reader's message for a box whose text does not read yet, shown beside the box
     // without taking the focus; an empty message clears it.
     virtual void ShowBoxMessage(TNumberBox Box, const std::u16string& Message) = 0;
@@ -77,6 +81,8 @@ class TMainController {
     TCalendarDate Date() const { return {State.Year, Month, Day}; }
     // The date the calendar shows: the substitute year with the month and day.
     TCalendarDate CalendarDate() const { return {CalendarYear(State.Year), Month, Day}; }
+    // Today's date, as the program's calendar counts it.
+    TCalendarDate Today() const { return FToday(); }
 
     // The end of the start: the working item current, the time zone, the boxes, the map
     // choice by name, the calendar and the first pass.
@@ -117,6 +123,8 @@ class TMainController {
     void ShortestDay1Click(TExtremeKind Kind);
     void EventExtreme1Click(TEventExtremeKind Kind);
     void PolarEnd1Click();
+    // A day picked on the year chart becomes the date, with the year box and calendar.
+    void PickDate(const TCalendarDate& Date);
 
     // The date window: the year box's text, a day picked in the calendar (its year the
     // substitute year), a month chosen in the month box.

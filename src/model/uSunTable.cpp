@@ -14,19 +14,6 @@ namespace {
 // a cancel is seen soon.
 constexpr std::size_t ChunkSize = 1 << 16;
 
-// The table is a file form: the English number format whatever the user's settings, which
-// are put back however the table ends.
-class TEnglishNumbers {
-  public:
-    TEnglishNumbers() : Saved(DisplaySettings) { DisplaySettings = EnglishDisplaySettings(); }
-    ~TEnglishNumbers() { DisplaySettings = Saved; }
-    TEnglishNumbers(const TEnglishNumbers&) = delete;
-    TEnglishNumbers& operator=(const TEnglishNumbers&) = delete;
-
-  private:
-    TDisplaySettings Saved;
-};
-
 std::string Utf8(std::u16string_view Text) {
     return TextToUTF8(std::u16string(Text));
 }
@@ -130,10 +117,10 @@ class TTableWriter {
 
     // The fields of a place that stay from day to day, worked out once per place.
     void PlaceFields(const TTablePlace& Place) {
-        Zone = AutoTimeZone(Place.Point.X);
+        Zone = PlaceZone(Place);
         const std::string Fields[] = {
-            CSVField(Utf8(Place.Name)), Utf8(CoordinateText(Place.Point.X)),
-            Utf8(CoordinateText(-Place.Point.Y)), Utf8(RealToText(Zone, ofIO))};
+            CSVField(Utf8(Place.Name)), Utf8(CoordinateText(Place.Point.X, ofIO)),
+            Utf8(CoordinateText(-Place.Point.Y, ofIO)), Utf8(RealToText(Zone, ofIO))};
         Name = Fields[0];
         Tail = "," + Fields[1] + "," + Fields[2] + "," + Fields[3] + ",";
     }
@@ -143,8 +130,8 @@ class TTableWriter {
         TCalculationState State;
         State.Year = D.Year;
         State.TimeZone = Zone;
-        TResultTexts T;
-        Calculate(State, &Place.Point, D.Month, D.Day, T);
+        SunPass(State, &Place.Point, D.Month, D.Day);
+        const TResultTexts T = ResultTexts(State, ofIO);
         Buffer += Name;
         Buffer += ',';
         Buffer += DateText(D);
@@ -155,7 +142,7 @@ class TTableWriter {
             AppendTrimmed(*S);
         if (R.Twilight) {
             TTwilightTexts W;
-            CalculateTwilight(State, &Place.Point, D.Month, D.Day, W);
+            CalculateTwilight(State, &Place.Point, D.Month, D.Day, W, ofIO);
             for (std::size_t K = 0; K < W.Dawn.size(); ++K) {
                 AppendTrimmed(W.Dawn[K]);
                 AppendTrimmed(W.Dusk[K]);
@@ -166,7 +153,7 @@ class TTableWriter {
         Buffer += "\r\n";
     }
 
-    // A field of the results window after a separator: the English texts are plain ASCII;
+    // A field of the results window after a separator: the file form's texts are plain ASCII;
     // a time of day loses the blank that pads a one-digit hour.
     void AppendTrimmed(const std::u16string& Text) {
         Buffer += ',';
@@ -181,7 +168,7 @@ class TTableWriter {
     // the dusks and the noon, each at the time the results window shows.
     void Events(const TTablePlace& Place, std::size_t Index, std::int64_t Number) {
         const TCalendarDate D = DateOfJulianDayNumber(Number);
-        const long double Zone = AutoTimeZone(Place.Point.X);
+        const long double Zone = PlaceZone(Place);
         const long double LatNorth = -Place.Point.Y;
         long double Rise = 0, Set = 0, RiseAz = 0, SetAz = 0;
         std::uint8_t Kind;
@@ -235,6 +222,10 @@ class TTableWriter {
                       " degrees");
     }
 
+    long double PlaceZone(const TTablePlace& Place) const {
+        return R.TimeZone ? *R.TimeZone : AutoTimeZone(Place.Point.X);
+    }
+
     const std::string& Stamp() {
         if (StampText.empty()) {
             const std::int64_t Epoch = GregorianDayNumber(1970, 1, 1);
@@ -257,7 +248,6 @@ class TTableWriter {
     std::string StampText;
     std::string Name, Tail; // a CSV row's place name, and its fields from longitude to zone
     long double Zone = 0;
-    TEnglishNumbers English;
 };
 
 } // namespace
@@ -277,6 +267,19 @@ std::string FoldedLine(std::string_view Line) {
     Folded.append(Line);
     Folded += "\r\n";
     return Folded;
+}
+
+TTableRangeProblem CheckTableRange(const TCalendarDate& From, const TCalendarDate& To,
+                                   TTableFormat Format) {
+    const std::int64_t Days = TableDays(From, To);
+    if (Days < 1) return trReversed;
+    if (Format == tfICS && (From.Year < ICSFirstYear || To.Year > ICSLastYear)) return trICSYears;
+    if (Days > MaxTableDays) return trTooLong;
+    return trNone;
+}
+
+std::int64_t TableDays(const TCalendarDate& From, const TCalendarDate& To) {
+    return JulianDayNumber(To) - JulianDayNumber(From) + 1;
 }
 
 bool WriteSunTable(const TTableRequest& Request,

@@ -17,7 +17,7 @@
 #include <optional>
 #include <string_view>
 
-std::uint8_t NumericBase = 10;
+thread_local std::uint8_t NumericBase = 10;
 bool UseThousandSeparator = true;
 TDisplaySettings DisplaySettings = EnglishDisplaySettings();
 

@@ -21,6 +21,7 @@
 #include "windows/uMap.h"
 #include "windows/uPlaceList.h"
 #include "windows/uResults.h"
+#include "windows/uYear.h"
 
 #include <QActionGroup>
 #include <QApplication>
@@ -228,6 +229,7 @@ void TfMain::UnregisterSettings() {
 TfMain::~TfMain() {
     // A window freed without being closed still writes its settings while it can.
     UnregisterSettings();
+    FreeForm(fYear);
     FreeForm(fPlaceList);
     FreeForm(fResults);
     FreeForm(fMap);
@@ -346,6 +348,9 @@ void TfMain::CreateMenus() {
     Twilight1->setToolTip(tr("Show the twilight, noon and day change rows in the results window"));
     PlaceList1->setToolTip(tr("Show the places in a table with their sunrise and sunset"));
     connect(PlaceList1, &QAction::triggered, this, [this] { PlaceList1Click(); });
+    Year1 = AddItem(View1, "Year1", tr("Year"));
+    Year1->setCheckable(true);
+    connect(Year1, &QAction::triggered, this, [this] { Year1Click(); });
 
     Map1 = NewMenu("Map1", tr("&Map"));
     N5 = Map1->addSeparator();
@@ -612,6 +617,15 @@ void TfMain::PlaceList1Click() {
     fPlaceList->setVisible(!fPlaceList->isVisible());
 }
 
+void TfMain::Year1Click() {
+    if (!fYear) fYear = new TfYear(this);
+    fYear->setVisible(!fYear->isVisible());
+}
+
+void TfMain::RepaintYear() {
+    if (fYear) fYear->Refresh();
+}
+
 void TfMain::Azimuth1Click() {
     fResults->ShowAzimuth(Azimuth1->isChecked());
     if (Azimuth1->isChecked()) RepaintAzimuth();
@@ -770,6 +784,7 @@ void TfMain::closeEvent(QCloseEvent* Event) {
     }
     UnregisterSettings();
     Event->accept();
+    if (fYear) fYear->close();
     fResults->close();
     fMap->close();
     fDate->close();

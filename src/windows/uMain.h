@@ -27,6 +27,7 @@ class TfMap;
 class TfPlaceList;
 class TOpenedFiles;
 class TfResults;
+class TfYear;
 class TImageView;
 
 // The picture extensions the Map menu lists, in the order of the menu.
@@ -71,6 +72,7 @@ class TfMain : public TBaseForm, private TMainView {
     friend class TfMap;
     friend class TfPlaceList;
     friend class TfResults;
+    friend class TfYear;
 
     // The view's side of the controller.
     bool HasResults() const override;
@@ -86,6 +88,7 @@ class TfMain : public TBaseForm, private TMainView {
     void RepaintMap() override { MapRepaint(); }
     void RepaintDayLine() override;
     void RepaintAzimuth() override;
+    void RepaintYear() override;
     void ShowBoxMessage(TNumberBox Box, const std::u16string& Message) override;
     TEditBox* NumberBox(TNumberBox Box) const;
 
@@ -96,6 +99,8 @@ class TfMain : public TBaseForm, private TMainView {
     void Map2Click();
     void Results1Click();
     void PlaceList1Click();
+    void Year1Click();
+    void ExportTable1Click();
     void Azimuth1Click();
     void DayLine1Click();
     void Twilight1Click();
@@ -130,7 +135,8 @@ class TfMain : public TBaseForm, private TMainView {
     QAction *Today1, *PreviousYear1, *NextYear1, *PreviousMonth1, *NextMonth1, *PreviousDay1,
         *NextDay1, *ShortestDay1, *LongestDay1, *EarliestSunset1, *LatestSunrise1, *PolarEnd1;
     QAction *Date2, *Map2, *Cross1, *TimeZone1, *Results1, *Azimuth1, *DayLine1, *Twilight1;
-    QAction* PlaceList1;
+    QAction *PlaceList1, *Year1;
+    QAction* ExportTable1;
     QAction *N5, *GotoCross1;
     QActionGroup* MapGroup;
     std::vector<QAction*> MapItems;
@@ -146,6 +152,7 @@ class TfMain : public TBaseForm, private TMainView {
     TfResults* fResults = nullptr;
     // Made when first shown.
     TfPlaceList* fPlaceList = nullptr;
+    TfYear* fYear = nullptr;
 
     std::unique_ptr<TRasterBitmap> MapBitmap;
     // The map picture decoded ahead on a worker.

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -49,11 +50,13 @@ class TRecordingView : public TMainView {
     void RepaintMap() override { Calls.push_back("Map"); }
     void RepaintDayLine() override { Calls.push_back("DayLine"); }
     void RepaintAzimuth() override { Calls.push_back("Azimuth"); }
+    void RepaintYear() override { ++YearRepaints; }
     void ShowBoxMessage(TNumberBox Box, const std::u16string& Message) override {
         Messages[Box] = Message;
     }
 
     bool Results = true;
+    int YearRepaints = 0;
     std::vector<std::string> Calls;
     TResultTexts Texts;
     TTwilightTexts Twilight;
@@ -103,6 +106,39 @@ TEST_F(MainController, RefreshOrders) {
     View.Calls.clear();
     C.EditTZChange(u"3");
     EXPECT_EQ(View.Calls, (TCalls{"Map", "DayLine", "Azimuth"}));
+}
+
+// The year chart hears of every input that changes the place, the zone, the year or the date,
+// with or without the results window, and a day picked on it becomes the date.
+TEST_F(MainController, YearChartFollowsEveryInput) {
+    const std::vector<std::pair<const char*, std::function<void()>>> Inputs = {
+        {"longitude", [&] { C.EditCXChange(u"14.42"); }},
+        {"latitude", [&] { C.EditCYChange(u"-78"); }},
+        {"zone", [&] { C.EditTZChange(u"2"); }},
+        {"map drag", [&] {
+             TFloPoint P{20, -60};
+             C.MapMovePlace(&P, false);
+         }},
+        {"year box", [&] { C.EditYearChange(u"2012"); }},
+        {"next year", [&] { C.YearClick(1); }},
+        {"next day", [&] { C.DayClick(1); }},
+        {"calendar", [&] { C.Calendar1Change({2013, 3, 4}); }}};
+    for (bool Results : {true, false}) {
+        View.Results = Results;
+        for (const auto& [Name, Input] : Inputs) {
+            View.YearRepaints = 0;
+            Input();
+            EXPECT_GE(View.YearRepaints, 1) << Name << (Results ? "" : " without results");
+        }
+    }
+    View.Results = true;
+    View.Calls.clear();
+    C.PickDate({2013, 7, 9});
+    EXPECT_EQ(C.Date(), (TCalendarDate{2013, 7, 9}));
+    EXPECT_EQ(View.Calendar, (TCalendarDate{2013, 7, 9}));
+    EXPECT_EQ(View.Year, u"2013");
+    EXPECT_EQ(View.Calls,
+              (TCalls{"DateText", "Year", "Calculate", "DayLine", "Azimuth", "Enabled"}));
 }
 
 TEST_F(MainController, TypedPlaceGivesTheWorkedExample) {
