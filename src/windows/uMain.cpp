@@ -17,6 +17,7 @@
 #include "services/uStatistics.h"
 #include "windows/uDate.h"
 #include "windows/uDrawings.h"
+#include "windows/uExportTable.h"
 #include "windows/uGetStr.h"
 #include "windows/uMap.h"
 #include "windows/uPlaceList.h"
@@ -28,6 +29,7 @@
 #include <QCalendarWidget>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDateTime>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -265,6 +267,10 @@ void TfMain::CreateMenus() {
     File1->addSeparator();
     FileExtensions1 = AddItem(File1, "FileExtensions1", tr("File Extensions..."));
     connect(FileExtensions1, &QAction::triggered, this, [this] { ShowFileTypesDialog(this); });
+
+    File1->addSeparator();
+    ExportTable1 = AddItem(File1, "ExportTable1", tr("Export Table..."));
+    connect(ExportTable1, &QAction::triggered, this, [this] { Guard([this] { ExportTable1Click(); }); });
 
     Date1 = NewMenu("Date1", tr("&Date"));
     Today1 = AddItem(Date1, "Today1", tr("Today"));
@@ -620,6 +626,28 @@ void TfMain::PlaceList1Click() {
 void TfMain::Year1Click() {
     if (!fYear) fYear = new TfYear(this);
     fYear->setVisible(!fYear->isVisible());
+}
+
+void TfMain::ExportTable1Click() {
+    TTableRequest Request;
+    for (int I = 1; I <= Db.DbItemCount; ++I) {
+        const TDbItem& Item = Db.DbItems[std::size_t(I)];
+        Request.Places.push_back({Item.Name, Item.Data<TFloPoint>()});
+    }
+    if (Request.Places.empty()) {
+        Information(u"The place list is empty.");
+        return;
+    }
+    // The year of the calendar, as far as a date can hold it.
+    const std::int32_t Year = CalendarYear(FController.State.Year);
+    Request.From = {Year, 1, 1};
+    Request.To = {Year, 12, 31};
+    Request.Twilight = Twilight1->isChecked();
+    std::u16string FileName = U(QStringLiteral("Sun %1.csv").arg(Year));
+    TfExportTable Dialog(this);
+    if (!Dialog.Ask(Request, FileName)) return;
+    Request.Stamp = QDateTime::currentSecsSinceEpoch();
+    RunTableExport(this, Request, FileName);
 }
 
 void TfMain::RepaintYear() {
