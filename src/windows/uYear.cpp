@@ -48,6 +48,7 @@ TfYear::TfYear(TfMain* Owner) : TBaseForm(Owner, QStringLiteral("fYear")), Main(
     LabelDay = new QLabel(this);
     LabelDay->setObjectName("LabelDay");
     LabelDay->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    LabelDay->setWordWrap(true);
     LabelDay->setMinimumWidth(200);
     LabelDay->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     Row->addWidget(LabelDay, 1);

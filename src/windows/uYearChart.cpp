@@ -80,15 +80,31 @@ void DrawBands(TRasterBitmap& Bmp, const TYearChartLayout& L, const TYearTable& 
     std::array<std::uint32_t, 5> Pixel;
     for (std::size_t I = 0; I < Pixel.size(); ++I)
         Pixel[I] = Bmp.ColorToRGBStack(BandColors[I]);
+    const int Top = L.Plot.Top, End = L.Plot.Bottom + 1;
     for (int Day = 0; Day < L.Days; ++Day) {
         const std::array<TAbove, 4> A = DayLevels(L, T.Days[std::size_t(Day)]);
-        const int X0 = L.DayLeft(Day), X1 = L.DayLeft(Day + 1);
-        for (int Y = L.Plot.Top; Y <= L.Plot.Bottom; ++Y) {
+        // The level changes only at the rows where a level's span begins or ends: between
+        // two such rows it is worked out once.
+        std::array<int, 10> Cuts;
+        std::size_t N = 0;
+        Cuts[N++] = Top;
+        for (const TAbove& Level : A)
+            for (int Row : {Level.From, Level.To})
+                if (Row > Top && Row < End) Cuts[N++] = Row;
+        Cuts[N++] = End;
+        std::sort(Cuts.begin(), Cuts.begin() + std::ptrdiff_t(N));
+        const int X0 = L.DayLeft(Day), Width = L.DayLeft(Day + 1) - X0;
+        for (std::size_t C = 0; C + 1 < N; ++C) {
+            if (Cuts[C] == Cuts[C + 1]) continue;
             std::size_t Level = 0;
-            while (Level < 4 && A[Level].Contains(Y))
+            while (Level < 4 && A[Level].Contains(Cuts[C]))
                 ++Level;
-            auto* P = reinterpret_cast<std::uint32_t*>(Bmp.GetPixelAddr(X0, Y));
-            std::fill(P, P + (X1 - X0), Pixel[Level]);
+            const std::uint32_t Color = Pixel[Level];
+            for (int Y = Cuts[C]; Y < Cuts[C + 1]; ++Y) {
+                auto* P = reinterpret_cast<std::uint32_t*>(Bmp.GetPixelAddr(X0, Y));
+                for (int X = 0; X < Width; ++X)
+                    P[X] = Color;
+            }
         }
     }
 }
@@ -227,8 +243,11 @@ void DrawTexts(TRasterBitmap& Bmp, const TYearChartLayout& L, const TYearTable& 
                const std::u16string& Title) {
     QPainter& Canvas = Bmp.Canvas();
     if (!Canvas.isActive()) return;
-    QFont Font(QStringLiteral("sans-serif"));
-    Font.setPixelSize(11);
+    static const QFont Font = [] {
+        QFont F(QStringLiteral("sans-serif"));
+        F.setPixelSize(11);
+        return F;
+    }();
     Canvas.setFont(Font);
     Canvas.setPen(ToQColor(TextColor));
     const QFontMetrics FM(Font);
@@ -245,9 +264,12 @@ void DrawTexts(TRasterBitmap& Bmp, const TYearChartLayout& L, const TYearTable& 
         TextAt(Canvas, Mid - FM.horizontalAdvance(Text) / 2, L.PolarStrip.Bottom + 3, Text);
         First = Next;
     }
-    QFont Bold = Font;
-    Bold.setPixelSize(13);
-    Bold.setBold(true);
+    static const QFont Bold = [] {
+        QFont F(QStringLiteral("sans-serif"));
+        F.setPixelSize(13);
+        F.setBold(true);
+        return F;
+    }();
     Canvas.setFont(Bold);
     TextAt(Canvas, L.Plot.Left, 8, Q(Title));
     Canvas.setFont(Font);
@@ -288,12 +310,18 @@ int TYearChartLayout::Row(long double Hours) const {
 void DrawYearChart(TRasterBitmap& Bmp, const TYearTable& Table, const std::u16string& Title,
                    const TCalendarDate& Today, const TCalendarDate& Chosen) {
     if (Bmp.Empty()) return;
-    Bmp.Bar(0, 0, Bmp.Width() - 1, Bmp.Height() - 1, FaceColor, ef16);
     const TYearChartLayout L(Bmp.Width(), Bmp.Height(), int(Table.Days.size()));
     if (L.Days < 1 || Bmp.Width() < YearChartMinWidth || Bmp.Height() < YearChartMinHeight) {
+        Bmp.Bar(0, 0, Bmp.Width() - 1, Bmp.Height() - 1, FaceColor, ef16);
         DrawTexts(Bmp, L, Table, Title);
         return;
     }
+    // The face around the bands; the bands cover every pixel of their own.
+    const int W = Bmp.Width() - 1, H = Bmp.Height() - 1;
+    Bmp.Bar(0, 0, W, L.Plot.Top - 1, FaceColor, ef16);
+    Bmp.Bar(0, L.Plot.Bottom + 1, W, H, FaceColor, ef16);
+    Bmp.Bar(0, L.Plot.Top, L.Plot.Left - 1, L.Plot.Bottom, FaceColor, ef16);
+    Bmp.Bar(L.Plot.Right + 1, L.Plot.Top, W, L.Plot.Bottom, FaceColor, ef16);
     DrawBands(Bmp, L, Table);
     DrawGrid(Bmp, L, Table);
     const auto Rise = [](const TYearDay& D) {
