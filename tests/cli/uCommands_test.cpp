@@ -9,10 +9,15 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <random>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -399,3 +404,39 @@ TEST(Cli, EvalMessagesStayShort) {
 }
 
 } // namespace
+
+// daylark-cli year --csv: the table behind the year chart, one row a day of the place's year
+// on the zone asked for; and the command lines it refuses.
+TEST(Cli, YearWritesTheTableOfTheYear) {
+    const std::filesystem::path Dir =
+        std::filesystem::temp_directory_path() / ("daylark-year-" + std::to_string(getpid()));
+    std::filesystem::create_directories(Dir);
+    const std::string List = (Dir / "list.csv").string(), Csv = (Dir / "year.csv").string();
+    std::ofstream(List) << "#Place,Longitude,Latitude\nPraha,14.42,-50.08\n";
+    const TRun R = RunTool({"year", "--place", "pra", "--list", List.c_str(), "--year", "2012",
+                            "--tz", "-2", "--csv", Csv.c_str()});
+    EXPECT_EQ(R.Code, 0) << R.Err;
+    std::ifstream In(Csv);
+    const std::vector<std::string> Rows = Lines(std::string(std::istreambuf_iterator<char>(In), {}));
+    ASSERT_EQ(Rows.size(), 1u + 366u); // 2012 is a leap year
+    EXPECT_TRUE(Rows[0].starts_with("Place,Date,Longitude,Latitude,TimeZone,DayKind,Sunrise"));
+    EXPECT_TRUE(Rows[0].ends_with("SolarNoon,NoonAltitude,DayLengthChange\r"));
+    EXPECT_TRUE(Rows[1].starts_with("Praha,2012-01-01,14.42,50.08,-2,0,")) << Rows[1];
+    EXPECT_TRUE(Rows[366].starts_with("Praha,2012-12-31,")) << Rows[366];
+
+    const std::pair<std::vector<const char*>, const char*> Bad[] = {
+        {{"year", "--list", List.c_str(), "--csv", Csv.c_str()},
+         "daylark-cli year: --place and --png or --csv are required"},
+        {{"year", "--place", "Praha", "--list", List.c_str()},
+         "daylark-cli year: --place and --png or --csv are required"},
+        {{"year", "--place", "Wien", "--list", List.c_str(), "--csv", Csv.c_str()},
+         "daylark-cli year: no place named \"Wien\" in the list"},
+        {{"year", "--place", "Praha", "--year", "20x", "--csv", Csv.c_str()},
+         "daylark-cli year: --year needs a whole number"}};
+    for (const auto& [Args, Message] : Bad) {
+        const TRun B = RunTool(Args);
+        EXPECT_NE(B.Code, 0) << Message;
+        EXPECT_NE(B.Err.find(Message), std::string::npos) << B.Err;
+    }
+    std::filesystem::remove_all(Dir);
+}

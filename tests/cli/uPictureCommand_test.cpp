@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -63,6 +65,23 @@ TEST_F(PictureCommand, ConvertsAndScales) {
     R = Run(Path("out.tga") + " " + Path("out.jpg") + " --quality=40");
     EXPECT_EQ(R.Code, 0) << R.Err;
     EXPECT_EQ(Read("out.jpg").substr(0, 2), "\xFF\xD8");
+}
+
+// daylark-cli year --png draws the year chart into a picture of 1000 x 600 pixels.
+TEST_F(PictureCommand, YearDrawsTheChart) {
+    std::ofstream(Dir / "list.csv") << "#Place,Longitude,Latitude\nLongyearbyen,15.63,-78.22\n";
+    const std::string Command = std::string(DAYLARK_CLI) + " year --place long --list " +
+                                Path("list.csv") + " --year 2011 --png " + Path("year.bmp") +
+                                " 2>" + Path("stderr.txt");
+    ASSERT_EQ(WEXITSTATUS(std::system(Command.c_str())), 0) << Read("stderr.txt");
+    const std::string Bmp = Read("year.bmp");
+    ASSERT_GT(Bmp.size(), 54u);
+    EXPECT_EQ(Bmp.substr(0, 2), "BM");
+    std::int32_t Width = 0, Height = 0;
+    std::memcpy(&Width, Bmp.data() + 18, 4);
+    std::memcpy(&Height, Bmp.data() + 22, 4);
+    EXPECT_EQ(Width, 1000);
+    EXPECT_EQ(std::abs(Height), 600);
 }
 
 TEST_F(PictureCommand, ReportsWithTheProgramsMessages) {
