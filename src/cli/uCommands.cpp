@@ -706,6 +706,10 @@ bool WriteYearCSV(const TTablePlace& Place, std::int32_t Year, long double Zone,
     Request.Places = {Place};
     Request.From = {Year, 1, 1};
     Request.To = {Year, 12, 31};
+    // The table counts days by their numbers, which jump from 21 December 1582 to 1 January
+    // 1583: the year ends with the last day whose number is its own.
+    while (Request.To.Day > 1 && !(DateOfJulianDayNumber(JulianDayNumber(Request.To)) == Request.To))
+        --Request.To.Day;
     Request.Twilight = true;
     Request.TimeZone = Zone;
     TFile File;

@@ -12,6 +12,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 namespace {
 
@@ -76,36 +77,65 @@ std::array<TAbove, 4> DayLevels(const TYearChartLayout& L, const TYearDay& D) {
     return A;
 }
 
+// One day's column of bands: the rows where the level changes, and the colour from each on.
+struct TBandColumn {
+    std::array<int, 10> Cuts;
+    std::array<std::uint32_t, 9> Colors;
+    std::size_t Segment = 0;
+};
+
+TBandColumn BandColumn(const TYearChartLayout& L, const TYearDay& D,
+                       const std::array<std::uint32_t, 5>& Pixel) {
+    const std::array<TAbove, 4> A = DayLevels(L, D);
+    const int Top = L.Plot.Top, End = L.Plot.Bottom + 1;
+    // The level changes only at the rows where a level's span begins or ends: between two
+    // such rows it is worked out once.
+    TBandColumn C;
+    std::size_t N = 0;
+    C.Cuts[N++] = Top;
+    for (const TAbove& Level : A)
+        for (int Row : {Level.From, Level.To})
+            if (Row > Top && Row < End) C.Cuts[N++] = Row;
+    std::sort(C.Cuts.begin(), C.Cuts.begin() + std::ptrdiff_t(N));
+    for (std::size_t I = 0; I < N; ++I) {
+        std::size_t Level = 0;
+        while (Level < 4 && A[Level].Contains(C.Cuts[I]))
+            ++Level;
+        C.Colors[I] = Pixel[Level];
+    }
+    std::fill(C.Cuts.begin() + std::ptrdiff_t(N), C.Cuts.end(), End);
+    return C;
+}
+
+// The bands row by row, each row written from left to right in one sweep of the memory.
 void DrawBands(TRasterBitmap& Bmp, const TYearChartLayout& L, const TYearTable& T) {
     std::array<std::uint32_t, 5> Pixel;
     for (std::size_t I = 0; I < Pixel.size(); ++I)
         Pixel[I] = Bmp.ColorToRGBStack(BandColors[I]);
-    const int Top = L.Plot.Top, End = L.Plot.Bottom + 1;
-    for (int Day = 0; Day < L.Days; ++Day) {
-        const std::array<TAbove, 4> A = DayLevels(L, T.Days[std::size_t(Day)]);
-        // The level changes only at the rows where a level's span begins or ends: between
-        // two such rows it is worked out once.
-        std::array<int, 10> Cuts;
-        std::size_t N = 0;
-        Cuts[N++] = Top;
-        for (const TAbove& Level : A)
-            for (int Row : {Level.From, Level.To})
-                if (Row > Top && Row < End) Cuts[N++] = Row;
-        Cuts[N++] = End;
-        std::sort(Cuts.begin(), Cuts.begin() + std::ptrdiff_t(N));
-        const int X0 = L.DayLeft(Day), Width = L.DayLeft(Day + 1) - X0;
-        for (std::size_t C = 0; C + 1 < N; ++C) {
-            if (Cuts[C] == Cuts[C + 1]) continue;
-            std::size_t Level = 0;
-            while (Level < 4 && A[Level].Contains(Cuts[C]))
-                ++Level;
-            const std::uint32_t Color = Pixel[Level];
-            for (int Y = Cuts[C]; Y < Cuts[C + 1]; ++Y) {
-                auto* P = reinterpret_cast<std::uint32_t*>(Bmp.GetPixelAddr(X0, Y));
-                for (int X = 0; X < Width; ++X)
-                    P[X] = Color;
-            }
+    std::vector<TBandColumn> Columns;
+    std::vector<int> Left;
+    Columns.reserve(std::size_t(L.Days));
+    for (int Day = 0; Day <= L.Days; ++Day) {
+        if (Day < L.Days) Columns.push_back(BandColumn(L, T.Days[std::size_t(Day)], Pixel));
+        Left.push_back(L.DayLeft(Day));
+    }
+    for (int Y = L.Plot.Top; Y <= L.Plot.Bottom; ++Y) {
+        auto* P = reinterpret_cast<std::uint32_t*>(Bmp.GetPixelAddr(0, Y));
+        // Neighbouring days mostly share the colour of a row: a run of them is one fill.
+        int RunStart = Left[0];
+        std::uint32_t RunColor = 0;
+        for (std::size_t Day = 0; Day < Columns.size(); ++Day) {
+            TBandColumn& C = Columns[Day];
+            while (Y >= C.Cuts[C.Segment + 1])
+                ++C.Segment;
+            const std::uint32_t Color = C.Colors[C.Segment];
+            if (Day == 0) RunColor = Color;
+            if (Color == RunColor) continue;
+            std::fill(P + RunStart, P + Left[Day], RunColor);
+            RunStart = Left[Day];
+            RunColor = Color;
         }
+        std::fill(P + RunStart, P + Left.back(), RunColor);
     }
 }
 
@@ -303,8 +333,8 @@ int TYearChartLayout::DayAt(int X, int Y) const {
 }
 
 int TYearChartLayout::Row(long double Hours) const {
-    const long double H = std::clamp(Hours, 0.0L, 24.0L);
-    return Plot.Top + int(std::floor(H * (Plot.Bottom - Plot.Top + 1) / 24));
+    const double H = std::clamp(double(Hours), 0.0, 24.0);
+    return Plot.Top + int(H * (Plot.Bottom - Plot.Top + 1) / 24);
 }
 
 void DrawYearChart(TRasterBitmap& Bmp, const TYearTable& Table, const std::u16string& Title,
