@@ -30,6 +30,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateTime>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -643,7 +644,8 @@ void TfMain::ExportTable1Click() {
     Request.From = {Year, 1, 1};
     Request.To = {Year, 12, 31};
     Request.Twilight = Twilight1->isChecked();
-    std::u16string FileName = U(QStringLiteral("Sun %1.csv").arg(Year));
+    // A name of the user's home: a bare name would be taken from the program's folder.
+    std::u16string FileName = U(QDir::homePath() + QStringLiteral("/Sun %1.csv").arg(Year));
     TfExportTable Dialog(this);
     if (!Dialog.Ask(Request, FileName)) return;
     Request.Stamp = QDateTime::currentSecsSinceEpoch();
