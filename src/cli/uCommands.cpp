@@ -6,13 +6,13 @@
 #include "cli/uOutputChannel.h"
 #include "cli/uPictureCommand.h"
 #include "cli/uYearPicture.h"
+#include "files/uFile.h"
 #include "files/uFiles.h"
 #include "files/uProjectInfo.h"
 #include "model/uCalculation.h"
 #include "model/uExtremes.h"
 #include "model/uSunTable.h"
 #include "model/uYearTable.h"
-#include "files/uFile.h"
 #include "numbers/uInputFormat.h"
 #include "numbers/uOutputFormat.h"
 #include "places/uPlaceFiles.h"
@@ -266,8 +266,7 @@ int FindPlace(const TDb& Db, std::string_view Command, std::string_view Name, st
     }
     if (Prefixed.size() == 1) return Prefixed[0];
     if (Prefixed.empty()) {
-        Err << "daylark-cli " << Command << ": no place named " << Quoted(Name)
-            << " in the list\n";
+        Err << "daylark-cli " << Command << ": no place named " << Quoted(Name) << " in the list\n";
         return 0;
     }
     Err << "daylark-cli " << Command << ": " << Quoted(Name) << " fits " << Prefixed.size()
@@ -677,9 +676,8 @@ int RunTable(int ArgCount, const char* const* Args, std::ostream& Out, std::ostr
             << ICSLastYear << "\n";
         return 2;
     case trTooLong:
-        Err << "daylark-cli table: from --from to --to are "
-            << TableDays(Request.From, Request.To) << " days, more than " << MaxTableDays
-            << "\n";
+        Err << "daylark-cli table: from --from to --to are " << TableDays(Request.From, Request.To)
+            << " days, more than " << MaxTableDays << "\n";
         return 2;
     case trNone:
         break;
@@ -708,15 +706,15 @@ bool WriteYearCSV(const TTablePlace& Place, std::int32_t Year, long double Zone,
     Request.To = {Year, 12, 31};
     // The table counts days by their numbers, which jump from 21 December 1582 to 1 January
     // 1583: the year ends with the last day whose number is its own.
-    while (Request.To.Day > 1 && !(DateOfJulianDayNumber(JulianDayNumber(Request.To)) == Request.To))
+    while (Request.To.Day > 1 &&
+           !(DateOfJulianDayNumber(JulianDayNumber(Request.To)) == Request.To))
         --Request.To.Day;
     Request.Twilight = true;
     Request.TimeZone = Zone;
     TFile File;
     if (!File.Open(FileName, fmRewrite, ffSequentialScan | ffNoByteOrderMark)) return false;
-    const bool Written = WriteSunTable(Request, [&](std::string_view Text, double) {
-        return File.WriteNoConversion(Text);
-    });
+    const bool Written = WriteSunTable(
+        Request, [&](std::string_view Text, double) { return File.WriteNoConversion(Text); });
     if (!Written) File.SetDeleteAfterClose(true);
     return File.Close() && Written;
 }

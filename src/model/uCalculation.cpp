@@ -113,8 +113,8 @@ void CalculateTwilight(const TCalculationState& State, const TFloPoint* Place, s
                    Rise, Set, RiseAz, SetAz, Kind);
         Texts.DayLengthChange =
             ChangeText(DayLengthHours(State.DayKind, State.RiseTime, State.SetTime) -
-                       DayLengthHours(Kind, Rise, Set),
-                   Format);
+                           DayLengthHours(Kind, Rise, Set),
+                       Format);
     }
 }
 

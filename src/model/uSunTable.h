@@ -29,7 +29,7 @@ struct TTableRequest {
     TCalendarDate From, To; // both included; To not before From
     bool Twilight = false;  // the twilight columns, or events
     TTableFormat Format = tfCSV;
-    std::int64_t Stamp = 0; // seconds since 1970 UT: when the calendar file was made
+    std::int64_t Stamp = 0;              // seconds since 1970 UT: when the calendar file was made
     std::optional<long double> TimeZone; // hours, west positive; none: each place's own
 };
 

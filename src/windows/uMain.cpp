@@ -271,7 +271,8 @@ void TfMain::CreateMenus() {
 
     File1->addSeparator();
     ExportTable1 = AddItem(File1, "ExportTable1", tr("Export Table..."));
-    connect(ExportTable1, &QAction::triggered, this, [this] { Guard([this] { ExportTable1Click(); }); });
+    connect(ExportTable1, &QAction::triggered, this,
+            [this] { Guard([this] { ExportTable1Click(); }); });
 
     Date1 = NewMenu("Date1", tr("&Date"));
     Today1 = AddItem(Date1, "Today1", tr("Today"));

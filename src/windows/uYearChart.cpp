@@ -44,8 +44,7 @@ struct TAbove {
     }
 };
 
-TAbove AboveRows(const TYearChartLayout& L, std::uint8_t Kind, long double Rise,
-                 long double Set) {
+TAbove AboveRows(const TYearChartLayout& L, std::uint8_t Kind, long double Rise, long double Set) {
     const int Top = L.Plot.Top, End = L.Plot.Bottom + 1;
     switch (Kind) {
     case dkRiseAndSet:
@@ -283,8 +282,8 @@ void DrawTexts(TRasterBitmap& Bmp, const TYearChartLayout& L, const TYearTable& 
     const QFontMetrics FM(Font);
     for (int Hour = 0; Hour <= 24; Hour += 3) {
         const QString Text = QString::number(Hour) + QStringLiteral(":00");
-        TextAt(Canvas, L.Plot.Left - 6 - FM.horizontalAdvance(Text),
-               L.Row(Hour) - FM.height() / 2, Text);
+        TextAt(Canvas, L.Plot.Left - 6 - FM.horizontalAdvance(Text), L.Row(Hour) - FM.height() / 2,
+               Text);
     }
     int First = 0;
     for (std::uint8_t Month = 1; Month <= 12; ++Month) {
@@ -354,9 +353,7 @@ void DrawYearChart(TRasterBitmap& Bmp, const TYearTable& Table, const std::u16st
     Bmp.Bar(L.Plot.Right + 1, L.Plot.Top, W, L.Plot.Bottom, FaceColor, ef16);
     DrawBands(Bmp, L, Table);
     DrawGrid(Bmp, L, Table);
-    const auto Rise = [](const TYearDay& D) {
-        return HasSunrise(D.DayKind) ? D.RiseTime : -1.0L;
-    };
+    const auto Rise = [](const TYearDay& D) { return HasSunrise(D.DayKind) ? D.RiseTime : -1.0L; };
     const auto Set = [](const TYearDay& D) { return HasSunset(D.DayKind) ? D.SetTime : -1.0L; };
     const auto Noon = [](const TYearDay& D) { return D.Sun.Noon.Found ? D.Sun.Noon.Time : -1.0L; };
     DrawCurve(Bmp, L, Table, NoonColor, Noon);

@@ -417,7 +417,8 @@ TEST(Cli, YearWritesTheTableOfTheYear) {
                             "--tz", "-2", "--csv", Csv.c_str()});
     EXPECT_EQ(R.Code, 0) << R.Err;
     std::ifstream In(Csv);
-    const std::vector<std::string> Rows = Lines(std::string(std::istreambuf_iterator<char>(In), {}));
+    const std::vector<std::string> Rows =
+        Lines(std::string(std::istreambuf_iterator<char>(In), {}));
     ASSERT_EQ(Rows.size(), 1u + 366u); // 2012 is a leap year
     EXPECT_TRUE(Rows[0].starts_with("Place,Date,Longitude,Latitude,TimeZone,DayKind,Sunrise"));
     EXPECT_TRUE(Rows[0].ends_with("SolarNoon,NoonAltitude,DayLengthChange\r"));

@@ -115,14 +115,17 @@ TEST_F(MainController, YearChartFollowsEveryInput) {
         {"longitude", [&] { C.EditCXChange(u"14.42"); }},
         {"latitude", [&] { C.EditCYChange(u"-78"); }},
         {"zone", [&] { C.EditTZChange(u"2"); }},
-        {"map drag", [&] {
+        {"map drag",
+         [&] {
              TFloPoint P{20, -60};
              C.MapMovePlace(&P, false);
          }},
         {"year box", [&] { C.EditYearChange(u"2012"); }},
         {"next year", [&] { C.YearClick(1); }},
         {"next day", [&] { C.DayClick(1); }},
-        {"calendar", [&] { C.Calendar1Change({2013, 3, 4}); }}};
+        {"calendar", [&] {
+             C.Calendar1Change({2013, 3, 4});
+         }}};
     for (bool Results : {true, false}) {
         View.Results = Results;
         for (const auto& [Name, Input] : Inputs) {

@@ -91,7 +91,8 @@ class TYearChartTest : public QObject {
         bool Filled = false, Cancelled = false;
         WhileRunning([&] { Child<QAction>("ExportTable1")->trigger(); },
                      [&] {
-                         auto* Dialog = qobject_cast<TfExportTable*>(QApplication::activeModalWidget());
+                         auto* Dialog =
+                             qobject_cast<TfExportTable*>(QApplication::activeModalWidget());
                          if (Dialog && !Filled) {
                              Filled = true;
                              Dialog->EditFrom->setDate(From);
@@ -161,8 +162,9 @@ class TYearChartTest : public QObject {
             Night += Kind == dkSunDownAllDay;
             Day += Kind == dkSunUpAllDay;
             for (int X : {L.DayLeft(I), L.DayLeft(I + 1) - 1})
-                QVERIFY2(Pixel(Bmp, X, Row) == Bmp.ColorToRGBStack(Expected),
-                         qPrintable(QString("day %1-%2, kind %3").arg(D.Month).arg(D.Day).arg(Kind)));
+                QVERIFY2(
+                    Pixel(Bmp, X, Row) == Bmp.ColorToRGBStack(Expected),
+                    qPrintable(QString("day %1-%2, kind %3").arg(D.Month).arg(D.Day).arg(Kind)));
         }
         QVERIFY(Night > 90 && Day > 110);
         // Over the bands a polar day is day from midnight to midnight.
@@ -228,8 +230,9 @@ class TYearChartTest : public QObject {
         Export(QDate(1900, 1, 1), QDate(1999, 12, 31), File, true);
         QVERIFY(Clock.elapsed() < 20000);
         QVERIFY(!QFile::exists(File));
-        QCOMPARE(QDir(Folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-                 QStringList());
+        QCOMPARE(
+            QDir(Folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+            QStringList());
         QVERIFY(Recorder.Texts.isEmpty());
     }
 };
