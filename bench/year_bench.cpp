@@ -22,9 +22,11 @@ TFloPoint NextPlace(int Run) {
 void BM_YearChartNewPlace(benchmark::State& State) {
     TRasterBitmap Bmp;
     Bmp.SetSize(960, 540, clWhite);
+    // The window keeps its table and fills it anew for each new place.
+    TYearTable Table;
     int Run = 0;
     for (auto _ : State) {
-        const TYearTable Table = MakeYearTable(NextPlace(Run++), -1, 2011);
+        MakeYearTable(Table, NextPlace(Run++), -1, 2011);
         DrawYearChart(Bmp, Table, u"Prague, 2011, UTC+1", {2011, 6, 21}, {2011, 3, 15});
         benchmark::DoNotOptimize(Bmp.Data());
     }

@@ -8,10 +8,19 @@
 
 TYearTable MakeYearTable(const TFloPoint& Place, long double TimeZone, std::int32_t Year) {
     TYearTable T;
+    MakeYearTable(T, Place, TimeZone, Year);
+    return T;
+}
+
+void MakeYearTable(TYearTable& T, const TFloPoint& Place, long double TimeZone, std::int32_t Year) {
+    std::vector<TYearDay> Days = std::move(T.Days);
+    Days.clear();
+    Days.reserve(366);
+    T = TYearTable();
+    T.Days = std::move(Days);
     T.Place = Place;
     T.TimeZone = TimeZone;
     T.Year = Year;
-    T.Days.reserve(366);
     const long double LatNorth = -Place.Y; // the solar routine takes north-positive latitudes
     // Month by month rather than by day numbers: 1582 keeps all its Julian days, although the
     // day numbers jump from its 21 December to 1 January 1583.
@@ -44,7 +53,6 @@ TYearTable MakeYearTable(const TFloPoint& Place, long double TimeZone, std::int3
     }
     if (T.HasPolarNight) T.ShortestDay = -1;
     if (T.HasPolarDay) T.LongestDay = -1;
-    return T;
 }
 
 bool YearTableHolds(const TYearTable& Table, const TFloPoint& Place, long double TimeZone,

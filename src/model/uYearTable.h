@@ -32,8 +32,11 @@ struct TYearTable {
     bool HasPolarNight = false, HasPolarDay = false;
 };
 
-// The table of Year at Place on the zone TimeZone.
+// The table of Year at Place on the zone TimeZone. The second form fills a table anew in the
+// memory it already holds, as a window that follows a dragged place does many times a second.
 TYearTable MakeYearTable(const TFloPoint& Place, long double TimeZone, std::int32_t Year);
+void MakeYearTable(TYearTable& Table, const TFloPoint& Place, long double TimeZone,
+                   std::int32_t Year);
 
 // Whether Table was made for this place, zone and year, so that it need not be made again.
 bool YearTableHolds(const TYearTable& Table, const TFloPoint& Place, long double TimeZone,

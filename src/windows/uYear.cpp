@@ -92,7 +92,7 @@ void TfYear::Draw(TRasterBitmap& Bmp) {
     TMainController& C = Main->Controller();
     const TFloPoint Place = C.Place();
     if (!YearTableHolds(FTable, Place, C.State.TimeZone, C.State.Year))
-        FTable = MakeYearTable(Place, C.State.TimeZone, C.State.Year);
+        MakeYearTable(FTable, Place, C.State.TimeZone, C.State.Year);
     const std::u16string& Name = C.Db.DbItems[std::size_t(C.Db.DbItemIndex)].Name;
     DrawYearChart(Bmp, FTable, YearChartTitle(Name, FTable), C.Today(), C.Date());
     ShowDay(-1);
