@@ -7,6 +7,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -74,6 +75,27 @@ TEST(SunTable, CSVHasAHeaderAndOneRowPerPlaceAndDay) {
     // a name with a separator and quotes is quoted; the polar night has no events
     EXPECT_EQ(Lines[4], "\"Longyearbyen, \"\"Svalbard\"\"\",2011-01-05,15.63,78.22,-1,3,,,,,"
                         "0:00:00.00,24:00:00.00");
+}
+
+// A table written on a worker reads nothing the interface thread may change meanwhile: the
+// digits stay decimal while a message shows a number in hexadecimal there, and a zone asked
+// for holds for every place.
+TEST(SunTable, WorkerTableIgnoresTheInterfaceThreadsSettings) {
+    const std::string Reference = Table(Request(tfCSV, true));
+    NumericBase = 16;
+    DisplaySettings.DecimalSeparator = u",";
+    std::string OnWorker;
+    std::thread([&] { OnWorker = Table(Request(tfCSV, true)); }).join();
+    NumericBase = 10;
+    DisplaySettings = EnglishDisplaySettings();
+    EXPECT_EQ(OnWorker, Reference);
+
+    TTableRequest Zoned = Request(tfCSV, false);
+    Zoned.TimeZone = -2;
+    const std::vector<std::string> Lines = CRLFLines(Table(Zoned));
+    ASSERT_EQ(Lines.size(), 5u);
+    for (std::size_t I = 1; I < Lines.size(); ++I)
+        EXPECT_NE(Lines[I].find(",-2,"), std::string::npos) << Lines[I];
 }
 
 TEST(SunTable, CSVTwilightColumns) {
