@@ -17,6 +17,7 @@ fuzzers=(
   fuzz_dlp_csv:dlp
   fuzz_ini:ini
   fuzz_instance:instance
+  fuzz_wave:wave
   fuzz_bmp:bmp
   fuzz_ppm:ppm
   fuzz_tga:tga
