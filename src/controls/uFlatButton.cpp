@@ -1,6 +1,7 @@
 #include "controls/uFlatButton.h"
 #include "graphics/uQtText.h"
 
+#include "controls/uSounds.h"
 #include "files/uFiles.h"
 #include "graphics/GraphArith.h"
 #include "graphics/uGraph.h"
@@ -11,6 +12,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRegion>
+#include <QScreen>
 
 #include <algorithm>
 
@@ -56,6 +58,10 @@ std::u16string StripName(std::u16string_view Name) {
 QRectF PixelRect(int X1, int Y1, int X2, int Y2) {
     return QRectF(X1 + 0.5, Y1 + 0.5, X2 - X1, Y2 - Y1);
 }
+
+// The buttons' sound events: "BDown" as a button goes down, "BUp" as it comes back up. Both
+// are off until the user turns them on in the Sounds dialog.
+const int ButtonSounds = AddSounds({u"BDown", u"BUp"}, true);
 
 } // namespace
 
@@ -236,11 +242,27 @@ void TFlatButton::paintEvent(QPaintEvent*) {
     FBitmap.DrawToDC(Painter, 0, 0);
 }
 
+void TFlatButton::PlayPressSound(bool Pressed) {
+    // Panned by where the button stands in the work area of its monitor: a button at the
+    // left edge sounds from the left speaker.
+    const QScreen* Screen = screen();
+    if (!Screen) return;
+    const QRect Area = Screen->availableGeometry();
+    const int X = mapToGlobal(QPoint(width() / 2, 0)).x() - Area.left();
+    const int Width = Area.width() - 1;
+    const int Index = ButtonSounds + (Pressed ? 0 : 1);
+    // Played after the painting: a sound file that cannot be read raises a message, which
+    // must not open in the middle of a paint.
+    QMetaObject::invokeMethod(
+        this, [Index, X, Width] { PlayRegisteredSound(Index, X, Width); }, Qt::QueuedConnection);
+}
+
 void TFlatButton::DrawFace(bool Pressed) {
     const int W = width(), H = height();
     FBitmap.SetSize(W, H, clBtnFace);
     FBitmap.Bar(clBtnFace, ef16);
     if (FBitmap.Empty()) return;
+    if (Pressed != FLastDown) PlayPressSound(Pressed);
     FLastDown = Pressed;
     LoadGlyph();
     const TColor Face = ColorToRGB(FColor);

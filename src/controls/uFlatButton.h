@@ -73,6 +73,8 @@ class TFlatButton : public QPushButton {
     void ApplyNameCaption();
     void LoadGlyph();
     void DrawFace(bool Pressed);
+    // The sound of the button going down or coming up.
+    void PlayPressSound(bool Pressed);
     void Clicked();
 
     TRasterBitmap FBitmap;

@@ -8,15 +8,10 @@
 #include <QFileDialog>
 #include <QStringList>
 
-QString PictureSaveFilter() {
-    std::vector<std::u16string> Extensions, Descriptions;
-    for (const TPictureType& T : PictureTypes) {
-        Extensions.emplace_back(T.Extension);
-        Descriptions.emplace_back(T.Description);
-    }
+QString ToolkitFilter(std::u16string_view Filter) {
     // The filter text pairs "Description (*.a;*.b)" with "*.a;*.b"; the toolkit reads the
     // patterns from the last parentheses of one text, separated by blanks.
-    const QStringList Parts = Q(MakeFilters(Extensions, Descriptions)).split('|');
+    const QStringList Parts = Q(std::u16string(Filter)).split('|');
     QStringList Filters;
     for (qsizetype I = 0; I + 1 < Parts.size(); I += 2) {
         QString Description = Parts[I];
@@ -26,6 +21,27 @@ QString PictureSaveFilter() {
         Filters << Description + " (" + QString(Patterns).replace(';', ' ') + ")";
     }
     return Filters.join(";;");
+}
+
+QString PictureSaveFilter() {
+    std::vector<std::u16string> Extensions, Descriptions;
+    for (const TPictureType& T : PictureTypes) {
+        Extensions.emplace_back(T.Extension);
+        Descriptions.emplace_back(T.Description);
+    }
+    return ToolkitFilter(MakeFilters(Extensions, Descriptions));
+}
+
+bool SelectFile(std::u16string& FileName, const QString& Title, std::u16string_view Filter,
+                bool Save) {
+    QFileDialog Dialog(nullptr, Title, Q(ExpandDir(FileName)),
+                       ToolkitFilter(Filter.empty() ? AllFilesFilter() : std::u16string(Filter)));
+    Dialog.setObjectName(Save ? "SaveDialog" : "OpenDialog");
+    Dialog.setAcceptMode(Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    Dialog.setFileMode(Save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    if (Dialog.exec() != QDialog::Accepted || Dialog.selectedFiles().isEmpty()) return false;
+    FileName = ShortDir(U(Dialog.selectedFiles().first()));
+    return true;
 }
 
 bool SaveToFileDialog(TRasterBitmap& Bitmap, std::u16string& FileName) {

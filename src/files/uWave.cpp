@@ -360,8 +360,11 @@ TWave TWave::ConvertBitsPerSample(std::uint16_t NewBitsPerSample) const {
     W.SetSampleCount(Frames);
     const std::uint16_t Bits = FFormat.BitsPerSample;
     auto Supported = [](std::uint16_t B) { return B == 8 || B == 16 || B == 32; };
+    // Only whole frames that fit the 16-bit frame size of both waves are converted.
     if (!HasData() || FFormat.FormatTag != WaveFormatPCM || !Supported(Bits) ||
-        !Supported(NewBitsPerSample))
+        !Supported(NewBitsPerSample) ||
+        FFormat.BytesPerSample != std::uint32_t(FFormat.Channels) * Bits / 8 ||
+        W.FFormat.BytesPerSample != std::uint32_t(FFormat.Channels) * NewBitsPerSample / 8)
         return W;
     const std::uint64_t Count = std::uint64_t(Frames) * FFormat.Channels;
     std::uint8_t* Out = W.Data();

@@ -3,6 +3,7 @@
 
 #include "controls/uAPI.h"
 #include "controls/uMenus.h"
+#include "controls/uSounds.h"
 #include "controls/ufFileExt.h"
 #include "files/uConfigFile.h"
 #include "files/uFiles.h"
@@ -130,6 +131,9 @@ void AddOptionsEntries(QWidget* MainForm) {
     QMenu* Options1 = FindMenu(MainForm, "Options1");
     if (!Options1) return;
     if (!Options1->isEmpty()) Options1->addSeparator();
+    QObject::connect(AddItem(Options1, "Sounds1", QObject::tr("Sounds..."),
+                             QObject::tr("Choose the sounds of the program's events")),
+                     &QAction::triggered, [] { ShowSoundsDialog(); });
     QAction* ViewIniFile1 =
         AddItem(Options1, "ViewIniFile1", QObject::tr("View Options File"),
                 QObject::tr("Open the program's settings file with the system's text editor"));
@@ -292,6 +296,7 @@ void CommonFree(const std::function<void()>& FreeMainForm) {
     delete SaveTimer;
     SaveTimer = nullptr;
     if (FontDatabaseRead.valid()) FontDatabaseRead.wait();
+    FreeSounds();
     FreeFileTypes();
     if (FreeMainForm) FreeMainForm();
     TheMainForm = nullptr;

@@ -196,6 +196,16 @@ TEST(Wave, SampleWidthConversion) {
     EXPECT_EQ(All(W), (std::vector<std::int32_t>{1, 2}));
 }
 
+TEST(Wave, WidthConversionKeepsToTheFrameSizeItCanHold) {
+    // 20000 channels of 32 bits make a frame larger than the 16-bit frame size: silence of
+    // the new shape, never samples written past it.
+    TWave Many(20000, 16, 8000);
+    Many.SetSampleCount(1);
+    const TWave Wide = Many.ConvertBitsPerSample(32);
+    EXPECT_EQ(Wide.SampleCount(), 1u);
+    EXPECT_EQ(Wide.DataBytes(), Wide.Format().BytesPerSample);
+}
+
 TEST(Wave, NewWaveRoundsItsSizesUp) {
     const TWave W(3, 12, 1001);
     EXPECT_EQ(W.Format().BytesPerSample, 5);       // 36 bits
