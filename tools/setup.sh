@@ -10,6 +10,7 @@ packages=(
   clang libclang-rt-14-dev
   qt6-base-dev
   libjpeg62-turbo-dev libpng-dev zlib1g-dev libgif-dev libtiff-dev
+  libpulse-dev
   xvfb xauth fontconfig fonts-dejavu-core imagemagick
   scdoc dpkg-dev fakeroot file appstream desktop-file-utils lintian librsvg2-bin
   bash-completion

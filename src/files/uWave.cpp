@@ -71,8 +71,10 @@ const TG711Tables& G711() {
 }
 
 // Gain applied to a signed sample, rounded toward zero.
-inline std::int32_t Scaled(std::int32_t Value, std::uint32_t Gain) {
-    return std::int32_t(std::int64_t(Value) * Gain / std::int64_t(WaveUnityGain));
+// A sample of at most 16 bits times a gain of at most 65536 fits 32 bits (-32768 × 65536 is
+// exactly the smallest 32-bit value), which keeps the loops below vectorisable.
+inline std::int32_t Scaled(std::int32_t Value, std::int32_t Gain) {
+    return Value * Gain / std::int32_t(WaveUnityGain);
 }
 
 template <class T> T Load(const std::uint8_t* P) {
@@ -83,6 +85,45 @@ template <class T> T Load(const std::uint8_t* P) {
 
 template <class T> void Store(std::uint8_t* P, T V) {
     std::memcpy(P, &V, sizeof V);
+}
+
+// Samples as signed values: 16-bit as they are, 8-bit around their centre 128.
+struct T16Bit {
+    static std::int32_t Read(const std::uint8_t* P, std::size_t K) {
+        return Load<std::int16_t>(P + 2 * K);
+    }
+    static void Write(std::uint8_t* P, std::size_t K, std::int32_t V) {
+        Store(P + 2 * K, std::int16_t(V));
+    }
+};
+struct T8Bit {
+    static std::int32_t Read(const std::uint8_t* P, std::size_t K) { return std::int32_t(P[K]) - 128; }
+    static void Write(std::uint8_t* P, std::size_t K, std::int32_t V) { P[K] = std::uint8_t(V + 128); }
+};
+
+// One loop per pair of channel counts, so that each runs without a branch per sample.
+template <class TSample>
+void ConvertFrames(const std::uint8_t* __restrict In, std::uint8_t* __restrict Out, std::uint32_t Frames,
+                   std::uint16_t From, std::uint16_t To, std::int32_t Left, std::int32_t Right) {
+    using S = TSample;
+    if (From == 1 && To == 1) {
+        for (std::size_t I = 0; I < Frames; ++I)
+            S::Write(Out, I, S::Read(In, I));
+    } else if (From == 1) {
+        for (std::size_t I = 0; I < Frames; ++I) {
+            const std::int32_t A = S::Read(In, I);
+            S::Write(Out, 2 * I, Scaled(A, Left));
+            S::Write(Out, 2 * I + 1, Scaled(A, Right));
+        }
+    } else if (To == 1) {
+        for (std::size_t I = 0; I < Frames; ++I)
+            S::Write(Out, I, (Scaled(S::Read(In, 2 * I), Left) + Scaled(S::Read(In, 2 * I + 1), Right)) / 2);
+    } else {
+        for (std::size_t I = 0; I < Frames; ++I) {
+            S::Write(Out, 2 * I, Scaled(S::Read(In, 2 * I), Left));
+            S::Write(Out, 2 * I + 1, Scaled(S::Read(In, 2 * I + 1), Right));
+        }
+    }
 }
 
 // Reads the chunk structure of an open wave file, positions counted from the file's start.
@@ -138,16 +179,16 @@ void TWave::Clear() {
     FSampleCount = 0;
     FPreDataSize = 0;
     FDataBytes = 0;
-    FImage.clear();
-    FImage.shrink_to_fit();
+    FImage.reset();
+    FImageSize = 0;
 }
 
 const std::uint8_t* TWave::Data() const {
-    return reinterpret_cast<const std::uint8_t*>(FImage.data()) + FPreDataSize;
+    return reinterpret_cast<const std::uint8_t*>(FImage.get()) + FPreDataSize;
 }
 
 std::uint8_t* TWave::Data() {
-    return reinterpret_cast<std::uint8_t*>(FImage.data()) + FPreDataSize;
+    return reinterpret_cast<std::uint8_t*>(FImage.get()) + FPreDataSize;
 }
 
 std::uint32_t TWave::Length() const {
@@ -218,11 +259,11 @@ bool TWave::ReadChunks(TFile& File, std::u16string_view FileName) {
                 FSampleCount = std::uint32_t(FDataBytes * 8 / FrameBits);
             if (!HeadersOnly) {
                 FPreDataSize = std::size_t(Start);
-                FImage.resize(FPreDataSize + std::size_t(FDataBytes));
-                if (!Reader.ReadAt(0, FImage.data(), FImage.size())) return false;
-                auto* ImageHead = reinterpret_cast<TWaveRIFFHeader*>(FImage.data());
+                NewImage(FPreDataSize + std::size_t(FDataBytes));
+                if (!Reader.ReadAt(0, FImage.get(), FImageSize)) return false;
+                auto* ImageHead = reinterpret_cast<TWaveRIFFHeader*>(FImage.get());
                 if (Repaired) ImageHead->BytesFollowing = FollowingNow;
-                auto* DataHead = reinterpret_cast<TWaveChunk*>(FImage.data() + Start - sizeof Chunk);
+                auto* DataHead = reinterpret_cast<TWaveChunk*>(FImage.get() + Start - sizeof Chunk);
                 DataHead->ChunkSize = std::uint32_t(FDataBytes);
                 Loaded = true;
             }
@@ -247,14 +288,14 @@ void TWave::ExpandG711() {
     }
     FSampleCount = std::uint32_t(std::min<std::uint64_t>(FSampleCount, FDataBytes / Channels));
     const auto& Table = FFormat.FormatTag == WaveFormatALaw ? G711().ALaw : G711().MuLaw;
-    const std::string Codes = FImage.substr(FPreDataSize, std::size_t(FSampleCount) * Channels);
+    const std::string Codes(FImage.get() + FPreDataSize, std::size_t(FSampleCount) * Channels);
     FFormat.FormatTag = WaveFormatPCM;
     FFormat.BitsPerSample = 16;
     FFormat.BytesPerSample = std::uint16_t(2 * Channels);
     FFormat.BytesPerSecond = FFormat.SampleRate * FFormat.BytesPerSample;
     FDataBytes = std::uint64_t(2) * Channels * FSampleCount;
     FPreDataSize = sizeof(TCompleteWave);
-    FImage.assign(FPreDataSize + std::size_t(FDataBytes), '\0');
+    NewImage(FPreDataSize + std::size_t(FDataBytes));
     WriteHeader();
     std::uint8_t* Out = Data();
     for (std::size_t I = 0; I < Codes.size(); ++I)
@@ -271,19 +312,29 @@ void TWave::WriteHeader() {
     H.Format = FFormat;
     std::memcpy(H.DataChunk.ChunkId, "data", 4);
     H.DataChunk.ChunkSize = std::uint32_t(FDataBytes);
-    std::memcpy(FImage.data(), &H, sizeof H);
+    std::memcpy(FImage.get(), &H, sizeof H);
 }
 
-void TWave::SetSampleCount(std::uint32_t Count) {
+void TWave::NewImage(std::size_t Size) {
+    FImage.reset(new char[Size]);
+    FImageSize = Size;
+}
+
+void TWave::Allocate(std::uint32_t Count, bool Silent) {
     FSampleCount = Count;
     FDataBytes = std::uint64_t(Count) * FFormat.BytesPerSample;
     FPreDataSize = sizeof(TCompleteWave);
-    FImage.assign(FPreDataSize + std::size_t(FDataBytes), '\0');
+    NewImage(FPreDataSize + std::size_t(FDataBytes));
     WriteHeader();
+    if (Silent) std::memset(Data(), 0, std::size_t(FDataBytes));
+}
+
+void TWave::SetSampleCount(std::uint32_t Count) {
+    Allocate(Count, true);
 }
 
 bool TWave::WriteToFile(std::u16string_view FileName) const {
-    return WriteBufferToFile(FileName, FImage);
+    return WriteBufferToFile(FileName, Image());
 }
 
 std::int32_t TWave::Sample(std::uint64_t Index) const {
@@ -315,39 +366,22 @@ TWave TWave::ConvertChannels(std::uint16_t NewChannels, std::uint32_t Left,
         FFormat.BytesPerSample == 0
             ? 0
             : std::uint32_t(std::min<std::uint64_t>(FSampleCount, FDataBytes / FFormat.BytesPerSample));
-    W.SetSampleCount(Frames);
     const std::uint16_t Bits = FFormat.BitsPerSample, From = FFormat.Channels;
     const bool Converted = HasData() && FFormat.FormatTag == WaveFormatPCM &&
                            (Bits == 8 || Bits == 16) && (From == 1 || From == 2) &&
                            (NewChannels == 1 || NewChannels == 2) &&
                            FFormat.BytesPerSample == From * Bits / 8;
+    W.Allocate(Frames, !Converted);
     if (!Converted) return W;
     Left = std::min(Left, WaveUnityGain);
     Right = std::min(Right, WaveUnityGain);
     const std::uint8_t* In = Data();
     std::uint8_t* Out = W.Data();
-    // Each output sample from the frame's source samples a (left or mono) and b (right).
-    auto Convert = [&](auto Read, auto Write) {
-        for (std::uint32_t I = 0; I < Frames; ++I) {
-            const std::int32_t A = Read(I * From);
-            const std::int32_t B = From == 2 ? Read(I * From + 1) : A;
-            if (NewChannels == 1) {
-                Write(I, From == 1 ? A : (Scaled(A, Left) + Scaled(B, Right)) / 2);
-            } else if (From == 1) {
-                Write(2 * I, Scaled(A, Left));
-                Write(2 * I + 1, Scaled(A, Right));
-            } else {
-                Write(2 * I, Scaled(A, Left));
-                Write(2 * I + 1, Scaled(B, Right));
-            }
-        }
-    };
+    const auto L = std::int32_t(Left), R = std::int32_t(Right);
     if (Bits == 16)
-        Convert([In](std::uint32_t K) { return std::int32_t(Load<std::int16_t>(In + 2 * K)); },
-                [Out](std::uint32_t K, std::int32_t V) { Store(Out + 2 * K, std::int16_t(V)); });
+        ConvertFrames<T16Bit>(In, Out, Frames, From, NewChannels, L, R);
     else
-        Convert([In](std::uint32_t K) { return std::int32_t(In[K]) - 128; },
-                [Out](std::uint32_t K, std::int32_t V) { Out[K] = std::uint8_t(V + 128); });
+        ConvertFrames<T8Bit>(In, Out, Frames, From, NewChannels, L, R);
     return W;
 }
 
@@ -392,7 +426,7 @@ TWave TWave::ConvertBitsPerSample(std::uint16_t NewBitsPerSample) const {
 void TWave::ConvertSampleRate(std::uint32_t SampleRate) {
     FFormat.SampleRate = SampleRate;
     FFormat.BytesPerSecond = SampleRate * FFormat.BytesPerSample;
-    if (FImage.size() >= sizeof(TCompleteWave) && FPreDataSize == sizeof(TCompleteWave)) WriteHeader();
+    if (FImageSize >= sizeof(TCompleteWave) && FPreDataSize == sizeof(TCompleteWave)) WriteHeader();
 }
 
 std::uint32_t GetWaveLength(std::u16string_view FileName) {

@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -86,13 +87,13 @@ class TWave {
     // Milliseconds: SampleCount × 1000 / SampleRate; 0 without a rate.
     std::uint32_t Length() const;
     // The whole image, header included, and the samples inside it.
-    std::string_view Image() const { return FImage; }
+    std::string_view Image() const { return {FImage.get(), FImageSize}; }
     std::size_t PreDataSize() const { return FPreDataSize; }
     std::uint64_t DataBytes() const { return FDataBytes; }
     const std::uint8_t* Data() const;
     std::uint8_t* Data();
     // Samples are loaded (the image holds the data the headers announce).
-    bool HasData() const { return !FImage.empty(); }
+    bool HasData() const { return FImageSize > 0; }
 
     // The sample of Channel in frame Index, and the Index-th sample counted over all
     // channels: 8-bit samples unsigned (0..255), 16- and 32-bit signed; other widths and
@@ -118,9 +119,17 @@ class TWave {
     std::uint32_t FSampleCount = 0;
     std::size_t FPreDataSize = 0;
     std::uint64_t FDataBytes = 0;
-    std::string FImage;
+    // Not a string: a sound is read or converted straight into it, so the bytes are not
+    // set twice.
+    std::unique_ptr<char[]> FImage;
+    std::size_t FImageSize = 0;
 
     void Clear();
+    // A new image of Size bytes, its content undefined.
+    void NewImage(std::size_t Size);
+    // Count frames under a fresh header; the samples are silence when Silent, else left for
+    // the caller to write.
+    void Allocate(std::uint32_t Count, bool Silent);
     // The chunks of the open file; false when it is no wave that can be read.
     bool ReadChunks(TFile& File, std::u16string_view FileName);
     // The image of an A-law or µ-law wave replaced by 16-bit PCM under a fresh header.
