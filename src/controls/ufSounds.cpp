@@ -4,6 +4,7 @@
 #include "controls/uDialogButtons.h"
 #include "controls/uFlatButton.h"
 #include "controls/uGridView.h"
+#include "controls/uMenus.h"
 #include "controls/uSavePicture.h"
 #include "controls/uSounds.h"
 #include "files/uConfigFile.h"
@@ -74,6 +75,7 @@ TfSounds::TfSounds(QWidget* Owner) : TBaseForm(Owner, "fSounds") {
     connect(SetDefault1, &QAction::triggered, this, [this] { SetDefault(); });
     connect(SetBeep1, &QAction::triggered, this, [this] { SetBeep(); });
     connect(PopupMenu, &QMenu::aboutToShow, this, [this] { MenuOpening(); });
+    MenuOwnerDraw(PopupMenu);
     connect(ViewSounds, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& At) { PopupMenu->popup(ViewSounds->mapToGlobal(At)); });
 
