@@ -49,14 +49,17 @@ void BM_ReadFileIntoMemory(benchmark::State& State) {
 }
 BENCHMARK(BM_ReadFileIntoMemory)->Unit(benchmark::kMillisecond);
 
+// As a sound event's first play does it: the wave read, then a panned copy made, which is
+// kept until the next play replaces it.
 void BM_LoadAndConvertForPlaying(benchmark::State& State) {
     std::uint64_t Size = 0;
+    TWave Playing;
     for (auto _ : State) {
         TWave W;
         if (!W.ReadFromFile(WaveFile())) std::abort();
         // A button a third of the way across the screen.
-        const TWave Panned = W.ConvertChannels(2, 43690, 21845);
-        benchmark::DoNotOptimize(Panned.Data());
+        Playing = W.ConvertChannels(2, 43690, 21845);
+        benchmark::DoNotOptimize(Playing.Data());
         Size = W.Image().size();
     }
     State.SetBytesProcessed(std::int64_t(State.iterations()) * std::int64_t(Size));

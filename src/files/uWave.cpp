@@ -103,7 +103,7 @@ struct T8Bit {
 
 // One loop per pair of channel counts, so that each runs without a branch per sample.
 template <class TSample>
-void ConvertFrames(const std::uint8_t* __restrict In, std::uint8_t* __restrict Out, std::uint32_t Frames,
+[[gnu::always_inline]] inline void ConvertFrames(const std::uint8_t* __restrict In, std::uint8_t* __restrict Out, std::uint32_t Frames,
                    std::uint16_t From, std::uint16_t To, std::int32_t Left, std::int32_t Right) {
     using S = TSample;
     if (From == 1 && To == 1) {
@@ -124,6 +124,18 @@ void ConvertFrames(const std::uint8_t* __restrict In, std::uint8_t* __restrict O
             S::Write(Out, 2 * I + 1, Scaled(S::Read(In, 2 * I + 1), Right));
         }
     }
+}
+
+// The conversion of 8- or 16-bit samples. The 32-bit products vectorise well only with the
+// wider integer instructions, so a copy for processors that have them is chosen when the
+// program starts.
+[[gnu::target_clones("avx2", "default")]] void ConvertSamples(
+    std::uint16_t Bits, const std::uint8_t* In, std::uint8_t* Out, std::uint32_t Frames,
+    std::uint16_t From, std::uint16_t To, std::int32_t Left, std::int32_t Right) {
+    if (Bits == 16)
+        ConvertFrames<T16Bit>(In, Out, Frames, From, To, Left, Right);
+    else
+        ConvertFrames<T8Bit>(In, Out, Frames, From, To, Left, Right);
 }
 
 // Reads the chunk structure of an open wave file, positions counted from the file's start.
@@ -378,10 +390,7 @@ TWave TWave::ConvertChannels(std::uint16_t NewChannels, std::uint32_t Left,
     const std::uint8_t* In = Data();
     std::uint8_t* Out = W.Data();
     const auto L = std::int32_t(Left), R = std::int32_t(Right);
-    if (Bits == 16)
-        ConvertFrames<T16Bit>(In, Out, Frames, From, NewChannels, L, R);
-    else
-        ConvertFrames<T8Bit>(In, Out, Frames, From, NewChannels, L, R);
+    ConvertSamples(Bits, In, Out, Frames, From, NewChannels, L, R);
     return W;
 }
 
