@@ -108,7 +108,6 @@ void TfSounds::FillCopy() {
     FCopy.clear();
     for (const TSound& S : Sounds()) {
         TSoundCopy C;
-        C.Wave = S.Wave;
         C.Enabled = S.Enabled;
         FCopy.push_back(C);
         SetFile(int(FCopy.size()) - 1, S.FileName);
