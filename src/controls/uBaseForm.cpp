@@ -57,8 +57,21 @@ void BringFormToFront(QWidget* Form) {
     Form->activateWindow();
 }
 
+bool WindowBackgroundTexture = true;
+TColor WindowBackgroundColor = clBtnFace;
+
+void ApplyWindowLook() {
+    for (QWidget* W : QApplication::allWidgets())
+        if (auto* Form = qobject_cast<TBaseForm*>(W)) {
+            Form->SetColor(WindowBackgroundColor);
+            Form->UpdateBackBitmap(true);
+            Form->update();
+        }
+}
+
 TBaseForm::TBaseForm(QWidget* Owner, const QString& Name) : QDialog(Owner) {
     setObjectName(Name);
+    FColor = WindowBackgroundColor;
     setAttribute(Qt::WA_OpaquePaintEvent);
     QFont Font("sans-serif");
     Font.setPixelSize(11);
@@ -109,7 +122,8 @@ void TBaseForm::UpdateBackBitmap(bool Force) {
     FBitmapB.ChangeRB = FBackground == baOpenGLBitmap;
     FLastColor = FColor;
     if (!FBitmapB.Empty()) FBitmapB.Canvas().setFont(font());
-    if (!FBitmapB.Empty() && FBackground == baGradient) FBitmapB.FormBitmap(FColor);
+    if (!FBitmapB.Empty() && FBackground == baGradient && WindowBackgroundTexture)
+        FBitmapB.FormBitmap(FColor);
 }
 
 QPoint TBaseForm::CenteredOver(const QWidget* Form) const {

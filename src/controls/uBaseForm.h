@@ -22,6 +22,12 @@ enum TBackground : std::uint8_t {
 using TRWOptionsEvent = std::function<void(QObject* Sender, bool Save)>;
 using TFormPaintEvent = std::function<void(QObject* Sender, QPainter& Canvas)>;
 
+// The look of every window, from the global options: shaded and textured backgrounds (off,
+// windows and menus are plain colours) and the windows' colour. A form takes the colour when
+// it is made; ApplyWindowLook gives both to every form at once.
+extern bool WindowBackgroundTexture;
+extern TColor WindowBackgroundColor;
+
 class TBaseForm : public QDialog {
     Q_OBJECT
 
@@ -86,6 +92,8 @@ class TBaseForm : public QDialog {
     TBackground FBackground = baGradient;
     TRWOptionsEvent FOnRWOptions;
 };
+
+void ApplyWindowLook();
 
 // The main window of the program, the owner of the shared dialogs; null until it is set.
 QWidget* MainForm();

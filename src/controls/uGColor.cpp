@@ -100,6 +100,26 @@ std::u16string ColorToText(TColor Color) {
     return U(QString("$%1").arg(Color, 8, 16, QChar('0')).toUpper());
 }
 
+bool TextToColor(std::u16string_view Text, TColor& Color) {
+    const QString T = Q(std::u16string(Text)).trimmed();
+    const std::u16string Name = U(T);
+    if (Name == u"clNone") return Color = clNone, true;
+    for (const TNamedColor& N : NamedColors)
+        if (QString::compare(Q(std::u16string(N.Name)), T, Qt::CaseInsensitive) == 0)
+            return Color = N.Color, true;
+    for (std::size_t I = 0; I < SystemColorNames.size(); ++I)
+        if (QString::compare("cl" + Q(std::u16string(SystemColorNames[I])), T,
+                             Qt::CaseInsensitive) == 0)
+            return Color = 0xFF000000u + TColor(I), true;
+    bool Ok = false;
+    const qlonglong V = T.startsWith('$')    ? T.mid(1).toLongLong(&Ok, 16)
+                        : T.startsWith("0x") ? T.mid(2).toLongLong(&Ok, 16)
+                                             : T.toLongLong(&Ok, 10);
+    if (!Ok || V < INT32_MIN || V > qlonglong(UINT32_MAX)) return false;
+    Color = TColor(std::uint32_t(V));
+    return true;
+}
+
 TfGColor::TfGColor(QWidget* Owner) : TBaseForm(Owner, "fGColor") {
     setFixedSize(489, 314);
     SetCaption("Enter color");

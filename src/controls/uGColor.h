@@ -10,6 +10,7 @@
 #include <array>
 #include <functional>
 #include <string>
+#include <string_view>
 
 class QComboBox;
 class QMenu;
@@ -23,6 +24,9 @@ using TOnApplyColor = std::function<void(TColor Color)>;
 // A colour as its caption shows it: the name of a named or system colour ("clRed",
 // "clBtnFace", "clNone"), else "$" and eight hexadecimal digits.
 std::u16string ColorToText(TColor Color);
+// The colour of a text as ColorToText writes it (names without regard to case), or a decimal
+// or "$"/"0x" hexadecimal number; false for anything else.
+bool TextToColor(std::u16string_view Text, TColor& Color);
 
 class TfGColor : public TBaseForm {
     Q_OBJECT

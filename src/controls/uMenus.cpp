@@ -1,4 +1,6 @@
 #include "controls/uMenus.h"
+
+#include "controls/uBaseForm.h"
 #include "graphics/uQtText.h"
 
 #include "controls/uAPI.h"
@@ -21,7 +23,6 @@
 
 #include <vector>
 
-bool WindowBackgroundTexture = true;
 
 namespace {
 

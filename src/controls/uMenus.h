@@ -21,10 +21,6 @@ class QMenuBar;
 class QPainter;
 class QRect;
 
-// Whether window backgrounds are shaded; off, menus are plain colours. On until the global
-// options say otherwise; menus drawn afterwards follow it.
-extern bool WindowBackgroundTexture;
-
 // The short-cut code of the first key of Keys (see ShortCutToText), 0 when it has none or its
 // key has no code in that table (a Meta combination, a key of another keyboard).
 std::uint16_t KeyToShortCut(const QKeySequence& Keys);

@@ -25,8 +25,8 @@ std::string DesktopId() {
     return U8(ApplicationId()) + ".desktop";
 }
 
-// A folder of the user's from an XDG variable: its value when it is an absolute name (the
-// conventions ignore any other), else Fallback under the home folder.
+} // namespace
+
 std::u16string XdgFolder(const char* Variable, const char* Fallback) {
     const char* Value = std::getenv(Variable);
     std::string Dir;
@@ -47,6 +47,8 @@ std::u16string DataHome() {
 std::u16string ConfigHome() {
     return XdgFolder("XDG_CONFIG_HOME", ".config");
 }
+
+namespace {
 
 std::u16string PackageFile(const TFileType& Type) {
     return DataHome() + u"mime/packages/daylark-" + Type.FileType + u".xml";
@@ -287,6 +289,10 @@ std::vector<std::string> SplitList(std::string_view Value) {
 }
 
 } // namespace
+
+bool ProgramEntryInstalled() {
+    return !InstalledEntry().empty();
+}
 
 std::vector<TFileType>& FileTypes() {
     static std::vector<TFileType> Types;

@@ -69,6 +69,17 @@ bool FileTypeAction(TFileTypeAction Action, const TFileType& Type);
 // Queries every declared type into its Exists; returns how many are registered.
 int RefreshFileTypes();
 
+// A folder of the user's from an XDG variable, ending in "/": its value when it is an absolute
+// name (the conventions ignore any other), else Fallback under the home folder; empty without
+// a home folder.
+std::u16string XdgFolder(const char* Variable, const char* Fallback);
+// $XDG_DATA_HOME and $XDG_CONFIG_HOME.
+std::u16string DataHome();
+std::u16string ConfigHome();
+
+// The package installed the program's entry in the system's application folders.
+bool ProgramEntryInstalled();
+
 // The Exec line that runs Program with the files to open: the program quoted as the desktop
 // reads it when it holds a blank or another reserved character, then the field code of the
 // file list.

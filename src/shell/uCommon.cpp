@@ -6,6 +6,8 @@
 #include "controls/uSounds.h"
 #include "controls/ufFileExt.h"
 #include "files/uConfigFile.h"
+#include "files/uFileExt.h"
+#include "files/uShortcuts.h"
 #include "files/uFiles.h"
 #include "files/uMultiIns.h"
 #include "files/uParams.h"
@@ -15,6 +17,7 @@
 #include "services/uMsg.h"
 #include "services/uStatistics.h"
 #include "shell/uEndSignals.h"
+#include "shell/uGlobalOptions.h"
 
 #include <QAbstractButton>
 #include <QActionGroup>
@@ -79,6 +82,8 @@ QTimer* SaveTimer = nullptr;
 std::future<void> FontDatabaseRead;
 QSocketNotifier* InstanceNotifier = nullptr;
 bool Minimized = false;
+// Identifies the global options' read-or-write routine with the configuration.
+const int GlobalOptionsOwner = 0;
 // The main window from the after-create hook to the free hook.
 QWidget* TheMainForm = nullptr;
 
@@ -131,6 +136,10 @@ void AddOptionsEntries(QWidget* MainForm) {
     QMenu* Options1 = FindMenu(MainForm, "Options1");
     if (!Options1) return;
     if (!Options1->isEmpty()) Options1->addSeparator();
+    QObject::connect(AddItem(Options1, "GlobalOptions1", QObject::tr("Global Options..."),
+                             QObject::tr("Shortcuts, start at logon, the windows' look and the "
+                                         "update check")),
+                     &QAction::triggered, [] { ShowGlobalOptions(true); });
     QObject::connect(AddItem(Options1, "Sounds1", QObject::tr("Sounds..."),
                              QObject::tr("Choose the sounds of the program's events")),
                      &QAction::triggered, [] { ShowSoundsDialog(); });
@@ -232,6 +241,9 @@ bool CommonStart(int Mode, const std::vector<std::u16string>& CommandLine) {
     // at once, and the worker must not outlive the application.
     FontDatabaseRead = std::async(std::launch::async, [] { QFontDatabase::families(); });
     CreateMainIni();
+    if (MainIni)
+        MainIni->RegisterRW(&GlobalOptionsOwner,
+                            [](bool Save) { RWGlobalOptions(*MainIni, Save); });
     // Files another program may have changed (the configuration, open place lists) are
     // checked each time the user comes back to the program.
     static bool WatchConnected = false;
@@ -275,6 +287,12 @@ void CommonAfterCreate(QWidget* MainForm, const std::vector<std::u16string>& Com
         MenuOwnerDraw(Bar);
     else
         MenuOwnerDraw(MainForm->findChild<QMenu*>());
+    // A first run puts the program into the application menu, unless its package did.
+    if (IsFirstRun() && !ProgramEntryInstalled()) SetShortcut(scStartMenu, true);
+    ReadSystemGlobalOptions();
+    // Shown beside the program rather than before it, so that the program can be used at
+    // once and closing it closes the options too.
+    if (IsFirstRun()) QTimer::singleShot(0, MainForm, [] { ShowGlobalOptions(false); });
 }
 
 void CommonOnEndSignal(std::function<void()> EndWithoutQuestions) {
@@ -300,6 +318,9 @@ void CommonFree(const std::function<void()>& FreeMainForm) {
     FreeFileTypes();
     if (FreeMainForm) FreeMainForm();
     TheMainForm = nullptr;
+    if (MainIni)
+        MainIni->UnregisterRW(&GlobalOptionsOwner,
+                              [](bool Save) { RWGlobalOptions(*MainIni, Save); });
     FreeMainIni();
     delete InstanceNotifier;
     InstanceNotifier = nullptr;

@@ -7,6 +7,7 @@
 #include "controls/uFlatButton.h"
 #include "controls/uGColor.h"
 #include "controls/uGetInt.h"
+#include "controls/uGetTime.h"
 #include "controls/uImageView.h"
 #include "controls/uMemoBox.h"
 #include "controls/uSavePicture.h"
@@ -18,6 +19,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QMenu>
+#include <QSlider>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -114,6 +116,40 @@ class TestDialogs : public QObject {
         });
         QVERIFY(GetNumber(u"Spin", Value, 0, 10, 50));
         QCOMPARE(Value, 40);
+    }
+
+    // The rows' ranges follow the maximum, the arrows stop at the limits and a typed duration
+    // moves the bars.
+    void getTimeRowsAndSteps() {
+        std::int32_t Value = 6000;
+        WhenModal<QWidget>([&](QWidget* W) {
+            auto* D = static_cast<TfGetTime*>(W);
+            QCOMPARE(D->TrackBars[TfGetTime::rM]->maximum(), 0);
+            QCOMPARE(D->TrackBars[TfGetTime::rS]->maximum(), 30);
+            QCOMPARE(D->TrackBars[TfGetTime::rS]->value(), 6);
+            QCOMPARE(D->EditInput->text(), QString("0:00:06"));
+            QVERIFY(!D->ButtonCur->isEnabled());
+            Click(D->DownButtons[TfGetTime::rS]);
+            QCOMPARE(D->NowVal, 5000);
+            Click(D->DownButtons[TfGetTime::rD]);
+            QCOMPARE(D->NowVal, 5000);
+            Click(D->ButtonMax);
+            QCOMPARE(D->NowVal, 30000);
+            Click(D->UpButtons[TfGetTime::rS]);
+            QCOMPARE(D->NowVal, 30000);
+            TypeInto(D->EditInput, "12.5");
+            QCOMPARE(D->NowVal, 12500);
+            QCOMPARE(D->TrackBars[TfGetTime::rS]->value(), 12);
+            QCOMPARE(D->TrackBars[TfGetTime::rD]->value(), 500);
+            D->TrackBars[TfGetTime::rS]->setValue(20);
+            QCOMPARE(D->NowVal, 20500);
+            Click(D->ButtonOk);
+        });
+        QVERIFY(GetTime(u"Wait", Value, 5000, 10000, 30000));
+        QCOMPARE(Value, 20500);
+        WhenModal<QWidget>([&](QWidget* W) { Click(static_cast<TfGetTime*>(W)->ButtonCancel); });
+        QVERIFY(!GetTime(u"Wait", Value, 5000, 10000, 30000));
+        QCOMPARE(Value, 20500);
     }
 
     void getNumberMessages() {

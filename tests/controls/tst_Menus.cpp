@@ -2,6 +2,7 @@
 // measuring rule, the drawing read back pixel by pixel, and a real menu drawn that way that
 // still works from the keyboard.
 
+#include "controls/uBaseForm.h"
 #include "controls/uMenus.h"
 #include "files/uFiles.h"
 #include "graphics/uColor.h"

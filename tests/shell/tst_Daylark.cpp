@@ -19,6 +19,7 @@
 #include "model/uProjection.h"
 #include "numbers/uOutputFormat.h"
 #include "services/uMsg.h"
+#include "services/uStatistics.h"
 #include "shell/uCommon.h"
 #include "shell/uProgram.h"
 #include "windows/uDate.h"
@@ -26,9 +27,11 @@
 #include "windows/uMap.h"
 #include "windows/uPlaceList.h"
 #include "windows/uResults.h"
+#include "windows/ufOptions.h"
 
 #include <QAction>
 #include <QCalendarWidget>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -96,6 +99,17 @@ class TDaylarkTest : public QObject {
         CommonAfterCreate(Main, Items);
         Main->show();
         QVERIFY(QTest::qWaitForWindowExposed(Main));
+        // A first run opens the global options beside the window; the scenarios close them.
+        if (IsFirstRun()) {
+            QPointer<TfOptions> Options;
+            QTRY_VERIFY((Options = Main->findChild<TfOptions*>("fOptions")) &&
+                        Options->isVisible());
+            QCOMPARE(Options->windowTitle(), QString("Global Options"));
+            Options->reject();
+            QTRY_VERIFY(!Options);
+            Main->activateWindow();
+            QTRY_VERIFY(Main->isActiveWindow());
+        }
     }
 
     void Stop() {
@@ -174,6 +188,7 @@ class TDaylarkTest : public QObject {
         QVERIFY(Home.isValid());
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(Home.filePath("config")));
         qputenv("XDG_RUNTIME_DIR", QFile::encodeName(Home.filePath("runtime")));
+        qputenv("XDG_DATA_HOME", QFile::encodeName(Home.filePath("data")));
         QDir().mkpath(Home.filePath("runtime"));
         QFile::setPermissions(Home.filePath("runtime"),
                               QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -226,6 +241,36 @@ class TDaylarkTest : public QObject {
         for (const char* Name : {"ShortestDay1", "TimeZone1", "GotoCross1", "SaveCopyAs1"})
             QVERIFY2(!this->Item(Name)->toolTip().isEmpty(), Name);
         QVERIFY(Child<QMenu>("Date1")->toolTipsVisible());
+    }
+
+    // Global Options...: switching start at logon on writes the autostart entry, off removes
+    // it; the first run put the program into the application menu.
+    void globalOptionsWriteAndRemoveTheLogonEntry() {
+        QVERIFY(QFile::exists(Home.filePath("data/applications/Daylark.desktop")));
+        const QString Entry = Home.filePath("config/autostart/Daylark.desktop");
+        const auto Toggle = [this] {
+            QTimer::singleShot(0, [] {
+                auto* Dialog = qobject_cast<TfOptions*>(QApplication::activeModalWidget());
+                QVERIFY(Dialog);
+                QCOMPARE(Dialog->windowTitle(), QString("Global Options"));
+                auto* Box = Dialog->findChild<QCheckBox*>("RunAfterStartUp");
+                QVERIFY(Box);
+                QTest::mouseClick(Box, Qt::LeftButton, {}, QPoint(4, Box->height() / 2));
+                QVERIFY(Dialog->ButtonApply->isEnabled());
+                Dialog->ButtonOk->click();
+            });
+            Item("GlobalOptions1")->trigger();
+            Main->activateWindow();
+            QTRY_VERIFY(Main->isActiveWindow());
+        };
+        Toggle();
+        QVERIFY(QFile::exists(Entry));
+        QFile File(Entry);
+        QVERIFY(File.open(QIODevice::ReadOnly));
+        QVERIFY(File.readAll().contains("-Minimized"));
+        File.close();
+        Toggle();
+        QVERIFY(!QFile::exists(Entry));
     }
 
     void typedCoordinatesGiveTheResults() {
