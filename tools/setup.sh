@@ -11,6 +11,7 @@ packages=(
   qt6-base-dev
   libjpeg62-turbo-dev libpng-dev zlib1g-dev libgif-dev libtiff-dev
   libpulse-dev
+  libcurl4-openssl-dev
   xvfb xauth fontconfig fonts-dejavu-core imagemagick
   scdoc dpkg-dev fakeroot file appstream desktop-file-utils lintian librsvg2-bin
   bash-completion
