@@ -1,0 +1,94 @@
+#include "shell/uUpdateCheck.h"
+
+#include "controls/uAPI.h"
+#include "files/uConfigFile.h"
+#include "files/uFiles.h"
+#include "files/uProjectInfo.h"
+#include "files/uWebUpdate.h"
+#include "services/uMsg.h"
+
+#include <algorithm>
+#include <cstdint>
+
+namespace {
+
+std::u16string Address;
+TDateTime LastUpdate = 0;
+bool AutomaticallyCheckForUpdate = true;
+std::int32_t CheckForUpdateDaysPeriod = 14;
+
+void LogDownload(const std::u16string& Source) {
+    MainLogAdd(u"Download file \"" + Source + u"\"", mlDebug);
+}
+
+void DownloadPackage(QObject* Context, std::function<void()> Done) {
+    const std::u16string Source = PackageAddress(UpdateAddress(), ProjectInfo(piInternalName));
+    const std::u16string Target = UpdateFolder() + ProjectInfo(piInternalName) + u".zip";
+    if (!CreateDirLogged(UpdateFolder(), PrivateFolderMode)) {
+        Done();
+        return;
+    }
+    LogDownload(Source);
+    RunInBackground(Context, [Source, Target, Done]() -> TInterfaceStep {
+        std::u16string Error;
+        const bool Saved = DownloadFile(Source, Target, Error);
+        return [Saved, Source, Target, Error, Done] {
+            if (Saved)
+                ShellOpen(Target);
+            else
+                Warning(u"%1, can not download %2!", {Error, Source});
+            Done();
+        };
+    });
+}
+
+} // namespace
+
+const std::u16string& UpdateAddress() {
+    if (Address.empty()) Address = ProjectInfo(piWeb);
+    return Address;
+}
+
+void SetUpdateAddress(const std::u16string& Value) {
+    Address = Value;
+}
+
+std::u16string UpdateFolder() {
+    return LocalAppDataDir + u"Update/";
+}
+
+void RWUpdateCheck(TConfigFile& Ini, bool Save) {
+    Ini.RWDateTime(u"Options", u"LastUpdate", LastUpdate, Save);
+    if (Save) return;
+    // The global options are written by their own dialog; a check option keeps its lowest
+    // bit, so a stored -1 reads as on.
+    AutomaticallyCheckForUpdate =
+        (Ini.ReadNum(u"Global Options", u"AutomaticallyCheckForUpdate",
+                     std::int32_t(AutomaticallyCheckForUpdate)) &
+         1) != 0;
+    CheckForUpdateDaysPeriod = std::clamp<std::int32_t>(
+        Ini.ReadNum(u"Global Options", u"CheckForUpdateDaysPeriod", CheckForUpdateDaysPeriod), 0,
+        365);
+}
+
+void CheckForUpdate(bool Verbose, QObject* Context, std::function<void()> Done) {
+    LastUpdate = Now();
+    const std::u16string Base = UpdateAddress();
+    LogDownload(Base + u"version.txt");
+    RunInBackground(Context, [Verbose, Base, Context, Done]() -> TInterfaceStep {
+        std::u16string Web, Error;
+        GetWebVersion(Base, Web, Error);
+        return [Verbose, Base, Web, Error, Context, Done] {
+            if (ReportWebVersion(Verbose, Base, Web, Error, ProjectInfo(piProductVersion)))
+                DownloadPackage(Context, Done);
+            else
+                Done();
+        };
+    });
+}
+
+void CheckForUpdateAtStart() {
+    if (AutomaticallyCheckForUpdate &&
+        UpdateCheckDue(LastUpdate, Now(), CheckForUpdateDaysPeriod))
+        CheckForUpdate(false, nullptr, [] {});
+}
