@@ -18,6 +18,9 @@
 #include "services/uStatistics.h"
 #include "shell/uEndSignals.h"
 #include "shell/uGlobalOptions.h"
+#include "shell/uUpdateCheck.h"
+#include "windows/uAbout.h"
+#include "windows/uSplash.h"
 
 #include <QAbstractButton>
 #include <QActionGroup>
@@ -111,6 +114,25 @@ void SignalArrived(int Signal) {
     QCoreApplication::exit(0);
 }
 
+// The owner of the update check's settings in the configuration.
+const int UpdateOwner = 0;
+
+void RWUpdate(bool Save) {
+    RWUpdateCheck(*MainIni, Save);
+}
+
+// The command line asks for a minimized start: an item "Minimized" after up to two dashes,
+// as the parameter table reads it.
+bool MinimizedOnCommandLine(const std::vector<std::u16string>& CommandLine) {
+    for (std::size_t I = 1; I < CommandLine.size(); ++I) {
+        const QString Item = Q(CommandLine[I]);
+        const int Dashes = Item.startsWith(QLatin1String("--")) ? 2 : Item.startsWith('-') ? 1 : 0;
+        if (Item.mid(Dashes).startsWith(QLatin1String("minimized"), Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
+}
+
 QMenu* FindMenu(QWidget* MainForm, const char* Name) {
     return MainForm->findChild<QMenu*>(QString::fromLatin1(Name));
 }
@@ -200,6 +222,14 @@ void AddHelpEntries(QWidget* MainForm) {
                              QObject::tr("List the parameters the program takes on its command "
                                          "line")),
                      &QAction::triggered, [] { ShowHelp(); });
+    Help1->addSeparator();
+    QAction* CheckForUpdate1 = AddItem(Help1, "CheckForUpdate1", QObject::tr("Check For Update..."));
+    QObject::connect(CheckForUpdate1, &QAction::triggered, CheckForUpdate1, [CheckForUpdate1] {
+        CheckForUpdate1->setEnabled(false);
+        CheckForUpdate(true, CheckForUpdate1, [CheckForUpdate1] { CheckForUpdate1->setEnabled(true); });
+    });
+    QObject::connect(AddItem(Help1, "About", QObject::tr("About...")), &QAction::triggered,
+                     MainForm, [MainForm] { ShowAbout(MainForm, false); });
 }
 
 } // namespace
@@ -241,9 +271,17 @@ bool CommonStart(int Mode, const std::vector<std::u16string>& CommandLine) {
     // at once, and the worker must not outlive the application.
     FontDatabaseRead = std::async(std::launch::async, [] { QFontDatabase::families(); });
     CreateMainIni();
-    if (MainIni)
+    if (MainIni) {
         MainIni->RegisterRW(&GlobalOptionsOwner,
                             [](bool Save) { RWGlobalOptions(*MainIni, Save); });
+        MainIni->RegisterRW(&UpdateOwner, RWUpdate);
+    }
+    if (Mode != 1) {
+        if (GlobalOptionOn(goShowSplashScreenWhenApplicationStarts) &&
+            !MinimizedOnCommandLine(CommandLine))
+            ShowSplash(true);
+        CheckForUpdateAtStart();
+    }
     // Files another program may have changed (the configuration, open place lists) are
     // checked each time the user comes back to the program.
     static bool WatchConnected = false;
@@ -293,6 +331,7 @@ void CommonAfterCreate(QWidget* MainForm, const std::vector<std::u16string>& Com
     // Shown beside the program rather than before it, so that the program can be used at
     // once and closing it closes the options too.
     if (IsFirstRun()) QTimer::singleShot(0, MainForm, [] { ShowGlobalOptions(false); });
+    HideSplash(false);
 }
 
 void CommonOnEndSignal(std::function<void()> EndWithoutQuestions) {
@@ -316,11 +355,14 @@ void CommonFree(const std::function<void()>& FreeMainForm) {
     if (FontDatabaseRead.valid()) FontDatabaseRead.wait();
     FreeSounds();
     FreeFileTypes();
+    HideSplash(true);
     if (FreeMainForm) FreeMainForm();
     TheMainForm = nullptr;
-    if (MainIni)
+    if (MainIni) {
         MainIni->UnregisterRW(&GlobalOptionsOwner,
                               [](bool Save) { RWGlobalOptions(*MainIni, Save); });
+        MainIni->UnregisterRW(&UpdateOwner, RWUpdate);
+    }
     FreeMainIni();
     delete InstanceNotifier;
     InstanceNotifier = nullptr;

@@ -1,0 +1,225 @@
+#include "windows/uSplash.h"
+#include "graphics/uQtText.h"
+
+#include "files/uFiles.h"
+#include "files/uProjectInfo.h"
+#include "graphics/uColor.h"
+#include "graphics/uGraph.h"
+#include "graphics/uPictureFile.h"
+#include "numbers/uInputFormat.h"
+#include "numbers/uOutputFormat.h"
+#include "services/uStatistics.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QScreen>
+#include <QTimer>
+
+namespace {
+
+QPointer<TfSplash> TheSplash;
+bool CursorBusy = false;
+
+constexpr std::uint32_t WaitMs = 2000;
+constexpr std::uint32_t FadeMs = 1500;
+constexpr int Opacity = 240;
+
+QRect WorkArea() {
+    const QScreen* Screen = QGuiApplication::primaryScreen();
+    return Screen ? Screen->availableGeometry() : QRect(0, 0, 1024, 768);
+}
+
+// "Logo." with the first picture extension, from the last of the list back to the first,
+// whose file exists in the graphics folder; empty when there is none.
+std::u16string LogoFile() {
+    for (auto Type = PictureTypes.rbegin(); Type != PictureTypes.rend(); ++Type) {
+        const std::u16string Name = GraphDir + u"Logo." + std::u16string(Type->Extension);
+        if (FileExistsEx(Name)) return Name;
+    }
+    return {};
+}
+
+void RestoreCursor() {
+    if (std::exchange(CursorBusy, false)) QApplication::restoreOverrideCursor();
+}
+
+} // namespace
+
+void SplashPictureSize(int& Width, int& Height, int AreaWidth, int AreaHeight) {
+    if (Width <= 0 || Height <= 0) return;
+    bool Halved = false;
+    while (Width > AreaWidth / 2 || Height > AreaHeight / 2) {
+        if (Width < 2 || Height < 2) return;
+        Width /= 2;
+        Height /= 2;
+        Halved = true;
+    }
+    if (Halved) return;
+    while (Width < 200 || Height < 192) {
+        Width *= 2;
+        Height *= 2;
+    }
+    if (Width > AreaWidth / 2 || Height > AreaHeight / 2) {
+        Width /= 2;
+        Height /= 2;
+    }
+}
+
+int SplashFadeOpacity(std::uint32_t Elapsed) {
+    if (Elapsed >= FadeMs) return 0;
+    return int((360000 - std::int64_t(Elapsed) * Opacity) / FadeMs);
+}
+
+TfSplash::TfSplash(QWidget* Parent)
+    : QWidget(Parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
+      FTimer(new QTimer(this)) {
+    setObjectName("fSplash");
+    setAttribute(Qt::WA_DeleteOnClose);
+    setMouseTracking(true);
+    MakePicture();
+    setFixedSize(FPicture.Width(), FPicture.Height());
+    const QRect Area = WorkArea();
+    move(Area.center() - QPoint(width() / 2, height() / 2));
+    setWindowOpacity(Opacity / 255.0);
+    FTimer->setInterval(40);
+    connect(FTimer, &QTimer::timeout, this, [this] { Step(TickCount()); });
+}
+
+TfSplash::~TfSplash() {
+    RestoreCursor();
+}
+
+void TfSplash::MakePicture() {
+    const QRect Area = WorkArea();
+    const std::u16string Logo = LogoFile();
+    if (!Logo.empty()) FPicture.LoadFromFile(Logo);
+    if (!FPicture.Empty()) {
+        int W = FPicture.Width(), H = FPicture.Height();
+        SplashPictureSize(W, H, Area.width(), Area.height());
+        if (W != FPicture.Width() || H != FPicture.Height()) {
+            TRasterBitmap Source;
+            Source.FromBitmap(&FPicture);
+            FPicture.Resize(W, H, &Source, {});
+        }
+    } else {
+        int W = 512, H = 384;
+        SplashPictureSize(W, H, Area.width(), Area.height());
+        FPicture.SetSize(W, H, clBlack);
+        FPicture.GenerateRGB(gfTriaHorz, {clRed, clLime, clBlue, clSilver}, ef16, {});
+        FPicture.GenerateRGB(gfFade2x, {clWhite, clBlack, clWhite, clBlack}, ef10, {});
+    }
+    // The texts are drawn on a silver sheet whose silver is left out when it is merged.
+    TRasterBitmap Sheet;
+    Sheet.SetSize(FPicture.Width(), FPicture.Height(), clSilver);
+    Sheet.Transparent = true;
+    Sheet.TransparentColor = clSilver;
+    QPainter& Canvas = Sheet.Canvas();
+    const TRect Whole{0, 0, Sheet.Width() - 1, Sheet.Height() - 1};
+    QFont Title(QStringLiteral("Times New Roman"));
+    Title.setBold(true);
+    Title.setPixelSize(38);
+    Canvas.setFont(Title);
+    OutlinedText(Canvas, {Whole.Left + 16, Whole.Top + 16, Whole.Right - 16, Whole.Bottom - 16},
+                 ProjectInfo(piProductName) + u" " + ProjectInfo(piProductVersion), clBlack,
+                 clWhite, clSilver, taCenter, tlCenter);
+    QFont Small(QStringLiteral("Tahoma"));
+    Small.setBold(true);
+    Small.setPixelSize(16);
+    Canvas.setFont(Small);
+    const int Bottom = Sheet.Height() - 9;
+    const TDateTime Release = TextToDate(ProjectInfo(piRelease), ifIO, nullptr);
+    if (Release != 0)
+        DrawTextLine(Canvas, {9, Bottom - 20, Sheet.Width() / 2, Bottom},
+                     DateToText(Release, ofDisplay), 0, taLeftJustify);
+    if (!ProjectInfo(piAuthor).empty())
+        DrawTextLine(Canvas, {Sheet.Width() / 2, Bottom - 20, Sheet.Width() - 10, Bottom},
+                     u"by " + ProjectInfo(piAuthor), 0, taRightJustify);
+    FPicture.Bmp(0, 0, &Sheet, ef12);
+    FPicture.Border(clWhite, clBlack, 7, ef08);
+}
+
+void TfSplash::StartClosing() {
+    if (FState == stClosing) return;
+    FState = stClosing;
+    StartTime = TickCount();
+}
+
+void TfSplash::Step(std::uint32_t Now) {
+    const std::uint32_t Elapsed = Now - StartTime;
+    if (FState == stWait) {
+        if (Elapsed > WaitMs - 1) StartClosing();
+        return;
+    }
+    if (Elapsed > FadeMs) {
+        FClosing = true;
+        close();
+        return;
+    }
+    setWindowOpacity(SplashFadeOpacity(Elapsed) / 255.0);
+}
+
+void TfSplash::paintEvent(QPaintEvent*) {
+    QPainter Painter(this);
+    FPicture.DrawToDC(Painter, 0, 0);
+}
+
+void TfSplash::mousePressEvent(QMouseEvent*) {
+    StartClosing();
+}
+
+void TfSplash::mouseMoveEvent(QMouseEvent* Event) {
+    const QPoint P = Event->globalPosition().toPoint();
+    if (MoveCount++ == 0) {
+        FirstX = P.x();
+        FirstY = P.y();
+        return;
+    }
+    const std::int64_t DX = P.x() - FirstX, DY = P.y() - FirstY;
+    if (DX * DX + DY * DY >= 256) StartClosing();
+}
+
+void TfSplash::closeEvent(QCloseEvent* Event) {
+    // A close request while the picture still waits only starts its fade.
+    if (!FClosing) {
+        Event->ignore();
+        StartClosing();
+        return;
+    }
+    FTimer->stop();
+    FPicture.FreeImage();
+    Event->accept();
+}
+
+void ShowSplash(bool Busy) {
+    if (!TheSplash) TheSplash = new TfSplash;
+    TheSplash->show();
+    TheSplash->raise();
+    if (Busy && !CursorBusy) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        CursorBusy = true;
+    }
+    // The fade counts from the moment the picture is on the screen.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    TheSplash->StartTime = TickCount();
+    TheSplash->FState = TfSplash::stWait;
+    TheSplash->FTimer->start();
+}
+
+void HideSplash(bool Now) {
+    if (!TheSplash || !TheSplash->isVisible()) return;
+    RestoreCursor();
+    if (Now) {
+        TheSplash->FClosing = true;
+        TheSplash->close();
+        return;
+    }
+    if (TheSplash->State() == TfSplash::stWait && TickCount() - TheSplash->StartTime >= WaitMs)
+        TheSplash->StartClosing();
+}
+
+TfSplash* Splash() {
+    return TheSplash;
+}
