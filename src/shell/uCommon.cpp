@@ -331,6 +331,7 @@ void CommonAfterCreate(QWidget* MainForm, const std::vector<std::u16string>& Com
     // Shown beside the program rather than before it, so that the program can be used at
     // once and closing it closes the options too.
     if (IsFirstRun()) QTimer::singleShot(0, MainForm, [] { ShowGlobalOptions(false); });
+    SplashClosesWith(MainForm);
     HideSplash(false);
 }
 

@@ -258,7 +258,8 @@ void ShowAbout(QWidget* Owner, bool Modal) {
         About.exec();
         return;
     }
-    if (!TheAbout) {
+    // A window that has closed waits for its deletion; a new one takes its place.
+    if (!TheAbout || !TheAbout->isVisible()) {
         TheAbout = new TfAbout(Owner);
         TheAbout->setAttribute(Qt::WA_DeleteOnClose);
         TheAbout->setWindowFlag(Qt::WindowStaysOnTopHint);
@@ -269,5 +270,5 @@ void ShowAbout(QWidget* Owner, bool Modal) {
 }
 
 TfAbout* AboutForm() {
-    return TheAbout;
+    return TheAbout && TheAbout->isVisible() ? TheAbout.data() : nullptr;
 }

@@ -131,7 +131,8 @@ void TfMemStatus::hideEvent(QHideEvent* Event) {
 }
 
 void ShowMemStatus(QWidget* Owner) {
-    if (!TheMemStatus) {
+    // A window that has closed waits for its deletion; a new one takes its place.
+    if (!TheMemStatus || !TheMemStatus->isVisible()) {
         TheMemStatus = new TfMemStatus(Owner);
         TheMemStatus->setAttribute(Qt::WA_DeleteOnClose);
     }
@@ -140,5 +141,5 @@ void ShowMemStatus(QWidget* Owner) {
 }
 
 TfMemStatus* MemStatusForm() {
-    return TheMemStatus;
+    return TheMemStatus && TheMemStatus->isVisible() ? TheMemStatus.data() : nullptr;
 }

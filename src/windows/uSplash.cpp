@@ -188,13 +188,15 @@ void TfSplash::closeEvent(QCloseEvent* Event) {
         StartClosing();
         return;
     }
+    RestoreCursor();
     FTimer->stop();
     FPicture.FreeImage();
     Event->accept();
 }
 
 void ShowSplash(bool Busy) {
-    if (!TheSplash) TheSplash = new TfSplash;
+    // A splash that has closed waits for its deletion; a new one takes its place.
+    if (!TheSplash || TheSplash->FClosing) TheSplash = new TfSplash;
     TheSplash->show();
     TheSplash->raise();
     if (Busy && !CursorBusy) {
@@ -209,7 +211,7 @@ void ShowSplash(bool Busy) {
 }
 
 void HideSplash(bool Now) {
-    if (!TheSplash || !TheSplash->isVisible()) return;
+    if (!Splash()) return;
     RestoreCursor();
     if (Now) {
         TheSplash->FClosing = true;
@@ -220,6 +222,24 @@ void HideSplash(bool Now) {
         TheSplash->StartClosing();
 }
 
+void SplashClosesWith(QWidget* MainForm) {
+    if (!Splash()) return;
+    MainForm->installEventFilter(TheSplash);
+}
+
+bool TfSplash::eventFilter(QObject* Watched, QEvent* Event) {
+    // The program ends when its main window closes; a splash still on the screen would keep
+    // it running, so it goes at once.
+    if (Event->type() == QEvent::Close)
+        QTimer::singleShot(0, this, [this, Form = QPointer<QWidget>(static_cast<QWidget*>(Watched))] {
+            if (Form && !Form->isVisible()) {
+                FClosing = true;
+                close();
+            }
+        });
+    return false;
+}
+
 TfSplash* Splash() {
-    return TheSplash;
+    return TheSplash && !TheSplash->FClosing && TheSplash->isVisible() ? TheSplash.data() : nullptr;
 }

@@ -38,6 +38,7 @@ class TfSplash : public QWidget {
     const TRasterBitmap& Picture() const { return FPicture; }
 
   protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
     void paintEvent(QPaintEvent* Event) override;
     void mousePressEvent(QMouseEvent* Event) override;
     void mouseMoveEvent(QMouseEvent* Event) override;
@@ -56,6 +57,7 @@ class TfSplash : public QWidget {
 
     friend void ShowSplash(bool Busy);
     friend void HideSplash(bool Now);
+    friend TfSplash* Splash();
 };
 
 // Shows the splash screen; with Busy the pointer becomes the hourglass until HideSplash.
@@ -63,5 +65,7 @@ void ShowSplash(bool Busy);
 // The program has started: the pointer is restored; with Now the splash closes at once,
 // else it starts fading when it has been up for two seconds and keeps its own timing before.
 void HideSplash(bool Now);
+// The splash closes at once when MainForm closes, so it never keeps the program running.
+void SplashClosesWith(QWidget* MainForm);
 // The splash on screen, or null.
 TfSplash* Splash();

@@ -1,11 +1,15 @@
 // Daylark driven through its windows: typing coordinates, the Autoupdate switch, clicks on
 // the map, the date commands and boxes, the extremes search, the place-list window, a restart
-// with the settings, the single instance with its command line, and the end on a signal.
+// with the settings, the update check and the About window, the single instance with its
+// command line, and the end on a signal.
 //
 // Run with DAYLARK_CHANGED_PROGRAM set, this file is the program itself with one place added by
 // hand to the sample list of a first run; it prints the windows' places and "changed" and waits to
 // be ended.
 
+#include "../files/TestHttpServer.h"
+
+#include "controls/uAPI.h"
 #include "controls/uEditBox.h"
 #include "controls/uFlatButton.h"
 #include "controls/uGridView.h"
@@ -13,6 +17,7 @@
 #include "controls/ufFindDialog.h"
 #include "documents/uOpenedFiles.h"
 #include "files/uConfigFile.h"
+#include "files/uProjectInfo.h"
 #include "model/uCalculation.h"
 #include "model/uDateSteps.h"
 #include "model/uPlaceRows.h"
@@ -22,6 +27,9 @@
 #include "services/uStatistics.h"
 #include "shell/uCommon.h"
 #include "shell/uProgram.h"
+#include "shell/uUpdateCheck.h"
+#include "text/uCharset.h"
+#include "windows/uAbout.h"
 #include "windows/uDate.h"
 #include "windows/uMain.h"
 #include "windows/uMap.h"
@@ -74,6 +82,8 @@ class TDaylarkTest : public QObject {
 
     QTemporaryDir Home;
     TRecorder Recorder;
+    // The web site of the update check; it offers the program's own version.
+    TTestHttpServer Web;
     TfMain* Main = nullptr;
 
     // The windows' controls, found by their names as a user finds them by their labels.
@@ -192,6 +202,10 @@ class TDaylarkTest : public QObject {
         QDir().mkpath(Home.filePath("runtime"));
         QFile::setPermissions(Home.filePath("runtime"),
                               QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        Web.Serve("/version.txt", TextToUTF8(ProjectInfo(piProductVersion)) + "\n");
+        SetUpdateAddress(Web.Root());
+        // A downloaded package is "opened" by a program that does nothing.
+        ShellOpenProgram = "true";
         Start();
     }
 
@@ -750,6 +764,47 @@ class TDaylarkTest : public QObject {
         QCOMPARE(Places()->count(), Count);
         QVERIFY(Q(Files()->ActualItem()->FileName).endsWith("/Places/World.csv"));
         QCOMPARE(Edit("EditCX")->text(), QString("12.5"));
+    }
+
+    void checkForUpdateOffersANewerVersionAndDownloadsIt() {
+        Web.Serve("/newer/version.txt", "99.0\n");
+        Web.Serve("/newer/Daylark.zip", "PK package");
+        SetUpdateAddress(Web.Root() + u"newer/");
+        Recorder.Answers = {0}; // Yes
+        QAction* Check = Item("CheckForUpdate1");
+        Check->trigger();
+        // The menu item waits for the check, which runs on a thread of its own.
+        QVERIFY(!Check->isEnabled());
+        QTRY_VERIFY(Check->isEnabled());
+        SetUpdateAddress(Web.Root());
+        QCOMPARE(Recorder.Texts, QStringList({"New version 99.0 is available. Your version is " +
+                                              Q(ProjectInfo(piProductVersion)) +
+                                              ". Do you want to download it?"}));
+        QCOMPARE(Web.Requests("/newer/Daylark.zip"), 1);
+        QFile Package(Q(UpdateFolder() + u"Daylark.zip"));
+        QVERIFY(Package.open(QIODevice::ReadOnly));
+        QCOMPARE(Package.readAll(), QByteArray("PK package"));
+        QCOMPARE(Package.permissions() & (QFile::ReadGroup | QFile::ReadOther), 0);
+    }
+
+    void checkForUpdateSaysTheVersionIsTheLatest() {
+        const int Before = Web.Requests("/version.txt");
+        Item("CheckForUpdate1")->trigger();
+        QTRY_VERIFY(Item("CheckForUpdate1")->isEnabled());
+        QCOMPARE(Web.Requests("/version.txt"), Before + 1);
+        QCOMPARE(Recorder.Texts, QStringList({"You are using the latest version " +
+                                              Q(ProjectInfo(piProductVersion)) + "."}));
+    }
+
+    void helpAboutOpensTheAboutWindow() {
+        Item("About")->trigger();
+        TfAbout* About = AboutForm();
+        QVERIFY(About && QTest::qWaitForWindowExposed(About));
+        // A second command shows the same window.
+        Item("About")->trigger();
+        QCOMPARE(AboutForm(), About);
+        About->ButtonOK->click();
+        QTRY_VERIFY(!AboutForm());
     }
 
     void aSecondStartHandsOverItsCommandLine() {
