@@ -1,8 +1,9 @@
 // Daylark as a whole, side by side with the least a Qt Widgets program does.
 //
 // Start-up: the time from starting a process until its first window has painted, for the
-// program's own entry sequence (all four windows shown, the map loaded) and for a program
-// that opens one empty window. Both run as child processes of this benchmark (it starts
+// program's own entry sequence (all four windows shown, the map loaded, the splash screen
+// and the quiet update check started), the same with the splash screen turned off, and a
+// program that opens one empty window. Both run as child processes of this benchmark (it starts
 // itself in the child's role) on the offscreen platform, and print a marker line from the
 // paint event; the parent times until it reads the marker.
 //
@@ -14,6 +15,7 @@
 
 #include "BenchRatio.h"
 #include "controls/uImageView.h"
+#include "services/uMsg.h"
 #include "files/uFiles.h"
 #include "model/uProjection.h"
 #include "shell/uCommon.h"
@@ -61,6 +63,10 @@ int RunDaylarkChild(int Argc, char** Argv) {
     QApplication::setApplicationName(QStringLiteral("Daylark"));
     const std::vector<std::u16string> CommandLine = {u"daylark"};
     if (!CommonStart(0, CommandLine)) return 1;
+    // The update check of the first start may answer before the window paints; its message
+    // is kept, not shown, so no dialog waits for a user.
+    TRecordingPresenter Quiet;
+    SetMessagePresenter(&Quiet);
     auto* Main = new TfMain;
     CommonAfterCreate(Main, CommandLine);
     TPaintWatch Watch;
@@ -116,11 +122,16 @@ double TimeChild(const char* Role, const QTemporaryDir& Home) {
     return Seconds;
 }
 
-void StartUp(benchmark::State& State, const char* Role) {
+void StartUp(benchmark::State& State, const char* Role, const char* Settings = nullptr) {
     QTemporaryDir Home;
     QDir().mkpath(Home.filePath("runtime"));
     QFile::setPermissions(Home.filePath("runtime"),
                           QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    if (Settings) {
+        QDir().mkpath(Home.filePath("config/Morvex/Daylark"));
+        QFile Ini(Home.filePath("config/Morvex/Daylark/Daylark.ini"));
+        if (Ini.open(QIODevice::WriteOnly)) Ini.write(Settings);
+    }
     for (auto _ : State) {
         double Seconds = TimeChild(Role, Home);
         if (Seconds <= 0) State.SkipWithError("the child printed no marker");
@@ -131,10 +142,15 @@ void StartUp(benchmark::State& State, const char* Role) {
 void BM_StartUpDaylark(benchmark::State& State) {
     StartUp(State, "--daylark-child");
 }
+void BM_StartUpDaylarkNoSplash(benchmark::State& State) {
+    StartUp(State, "--daylark-child",
+            "\r\n[Global Options]\r\nShowSplashScreenWhenApplicationStarts=0\r\n");
+}
 void BM_StartUpMinimalQt(benchmark::State& State) {
     StartUp(State, "--minimal-child");
 }
 BENCHMARK(BM_StartUpDaylark)->UseManualTime()->Iterations(8)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartUpDaylarkNoSplash)->UseManualTime()->Iterations(8)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StartUpMinimalQt)->UseManualTime()->Iterations(8)->Unit(benchmark::kMillisecond);
 
 // The program's windows, made once in this process.
@@ -195,5 +211,9 @@ int main(int Argc, char** Argv) {
     return RunWithRatios(Argc, Argv,
                          {{"BM_StartUpDaylark/iterations:8/manual_time",
                            "BM_StartUpMinimalQt/iterations:8/manual_time"},
+                          {"BM_StartUpDaylarkNoSplash/iterations:8/manual_time",
+                           "BM_StartUpMinimalQt/iterations:8/manual_time"},
+                          {"BM_StartUpDaylark/iterations:8/manual_time",
+                           "BM_StartUpDaylarkNoSplash/iterations:8/manual_time"},
                           {"BM_DragStep", "BM_DrawImageOfTheMapArea"}});
 }

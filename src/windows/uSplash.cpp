@@ -182,12 +182,14 @@ void TfSplash::mouseMoveEvent(QMouseEvent* Event) {
 }
 
 void TfSplash::closeEvent(QCloseEvent* Event) {
-    // A close request while the picture still waits only starts its fade.
-    if (!FClosing) {
+    // A close request of the user while the picture still waits only starts its fade; the
+    // program's own requests (the end of the program among them) close it.
+    if (!FClosing && Event->spontaneous()) {
         Event->ignore();
         StartClosing();
         return;
     }
+    FClosing = true;
     RestoreCursor();
     FTimer->stop();
     FPicture.FreeImage();

@@ -74,8 +74,7 @@ class TDiagnosticsTest : public QObject {
         const std::uint32_t T0 = TickCount();
         S->Step(T0 + 1999);
         QCOMPARE(S->State(), TfSplash::stWait);
-        // A close request while waiting starts the fade instead.
-        QVERIFY(!S->close());
+        S->Step(T0 + 2001);
         QCOMPARE(S->State(), TfSplash::stClosing);
         QVERIFY(S->isVisible());
         HideSplash(false);
@@ -96,6 +95,11 @@ class TDiagnosticsTest : public QObject {
         QCOMPARE(S->State(), TfSplash::stClosing);
         HideSplash(true);
         QTRY_VERIFY(!Splash());
+
+        // The program's own close request, as at its end, closes it at once.
+        ShowSplash(false);
+        QVERIFY(Splash()->close());
+        QVERIFY(!Splash());
 
         ShowSplash(false);
         QTest::mouseClick(Splash(), Qt::LeftButton);
