@@ -20,7 +20,7 @@ const std::u16string& ProjectInfo(TProjectInfoName Name) {
         DAYLARK_PROJECT_VERSION,          // piProductVersion
         u"",                              // piAuthor
         u"",                              // piEMail
-        u"",                              // piRelease
+        DAYLARK_RELEASE_DATE,             // piRelease
         DAYLARK_WEB_ADDRESS,              // piWeb
     };
     return Items.at(Name);

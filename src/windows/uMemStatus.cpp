@@ -46,14 +46,15 @@ TfMemStatus::TfMemStatus(QWidget* Owner) : TBaseForm(Owner, QStringLiteral("fMem
     setWindowFlag(Qt::WindowStaysOnTopHint);
     ButtonsTakeNoEnter();
     const int Bottom = 8 + MemStatusRows * 24;
-    setFixedSize(384, Bottom + 40);
+    // The values are bytes of a machine with gigabytes, wider than a column of 72 pixels.
+    setFixedSize(456, Bottom + 40);
     for (int R = 0; R < MemStatusRows; ++R) {
         auto* Name = new QLabel(Q(MemStatusRowNames[std::size_t(R)].Name), this);
         Name->setGeometry(8, 8 + R * 24, 132, 16);
         Name->setToolTip(Q(MemStatusRowNames[std::size_t(R)].Hint));
         for (int C = 0; C < 3; ++C) {
             auto* Value = new QLabel(this);
-            Value->setGeometry(144 + C * 80, 8 + R * 24, 72, 16);
+            Value->setGeometry(144 + C * 104, 8 + R * 24, 96, 16);
             Value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
             Value->setAutoFillBackground(true);
             Value->setToolTip(Name->toolTip());

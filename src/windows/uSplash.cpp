@@ -129,6 +129,7 @@ void TfSplash::MakePicture() {
     Small.setBold(true);
     Small.setPixelSize(16);
     Canvas.setFont(Small);
+    Canvas.setPen(QColor(Qt::black));
     const int Bottom = Sheet.Height() - 9;
     const TDateTime Release = TextToDate(ProjectInfo(piRelease), ifIO, nullptr);
     if (Release != 0)
