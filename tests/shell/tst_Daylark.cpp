@@ -207,6 +207,8 @@ class TDaylarkTest : public QObject {
         // A downloaded package is "opened" by a program that does nothing.
         ShellOpenProgram = "true";
         Start();
+        // The first start checks quietly, without holding up the start.
+        QTRY_COMPARE(Web.Requests("/version.txt"), 1);
     }
 
     void cleanupTestCase() {
