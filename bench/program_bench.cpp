@@ -15,9 +15,9 @@
 
 #include "BenchRatio.h"
 #include "controls/uImageView.h"
-#include "services/uMsg.h"
 #include "files/uFiles.h"
 #include "model/uProjection.h"
+#include "services/uMsg.h"
 #include "shell/uCommon.h"
 #include "windows/uMain.h"
 #include "windows/uMap.h"

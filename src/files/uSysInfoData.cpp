@@ -89,13 +89,20 @@ TMemInfo ParseMemInfo(std::string_view Text) {
     TMemInfo M;
     ForEachField(Text, [&M](std::string_view Key, std::string_view Value) {
         const std::int64_t N = Bytes(Value);
-        if (Key == "MemTotal") M.MemTotal = N;
-        else if (Key == "MemFree") M.MemFree = N;
-        else if (Key == "MemAvailable") M.MemAvailable = N;
-        else if (Key == "SwapTotal") M.SwapTotal = N;
-        else if (Key == "SwapFree") M.SwapFree = N;
-        else if (Key == "CommitLimit") M.CommitLimit = N;
-        else if (Key == "Committed_AS") M.CommittedAS = N;
+        if (Key == "MemTotal")
+            M.MemTotal = N;
+        else if (Key == "MemFree")
+            M.MemFree = N;
+        else if (Key == "MemAvailable")
+            M.MemAvailable = N;
+        else if (Key == "SwapTotal")
+            M.SwapTotal = N;
+        else if (Key == "SwapFree")
+            M.SwapFree = N;
+        else if (Key == "CommitLimit")
+            M.CommitLimit = N;
+        else if (Key == "Committed_AS")
+            M.CommittedAS = N;
     });
     return M;
 }
@@ -104,15 +111,24 @@ TProcessMemory ParseProcStatus(std::string_view Text) {
     TProcessMemory P;
     ForEachField(Text, [&P](std::string_view Key, std::string_view Value) {
         const std::int64_t N = Bytes(Value);
-        if (Key == "VmSize") P.VmSize = N;
-        else if (Key == "VmPeak") P.VmPeak = N;
-        else if (Key == "VmRSS") P.VmRSS = N;
-        else if (Key == "VmHWM") P.VmHWM = N;
-        else if (Key == "RssAnon") P.RssAnon = N;
-        else if (Key == "RssFile") P.RssFile = N;
-        else if (Key == "VmData") P.VmData = N;
-        else if (Key == "VmStk") P.VmStk = N;
-        else if (Key == "VmSwap") P.VmSwap = N;
+        if (Key == "VmSize")
+            P.VmSize = N;
+        else if (Key == "VmPeak")
+            P.VmPeak = N;
+        else if (Key == "VmRSS")
+            P.VmRSS = N;
+        else if (Key == "VmHWM")
+            P.VmHWM = N;
+        else if (Key == "RssAnon")
+            P.RssAnon = N;
+        else if (Key == "RssFile")
+            P.RssFile = N;
+        else if (Key == "VmData")
+            P.VmData = N;
+        else if (Key == "VmStk")
+            P.VmStk = N;
+        else if (Key == "VmSwap")
+            P.VmSwap = N;
     });
     return P;
 }
@@ -126,11 +142,16 @@ TCpuInfo ParseCpuInfo(std::string_view Text) {
         }
         // The fields of the first processor describe all of them.
         if (C.Processors > 1) return;
-        if (Key == "vendor_id" && C.Vendor.empty()) C.Vendor = Value;
-        else if (Key == "model name" && C.ModelName.empty()) C.ModelName = Value;
-        else if (Key == "cpu family" && C.Family < 0) C.Family = SmallCount(Value);
-        else if (Key == "model" && C.Model < 0) C.Model = SmallCount(Value);
-        else if (Key == "stepping" && C.Stepping < 0) C.Stepping = SmallCount(Value);
+        if (Key == "vendor_id" && C.Vendor.empty())
+            C.Vendor = Value;
+        else if (Key == "model name" && C.ModelName.empty())
+            C.ModelName = Value;
+        else if (Key == "cpu family" && C.Family < 0)
+            C.Family = SmallCount(Value);
+        else if (Key == "model" && C.Model < 0)
+            C.Model = SmallCount(Value);
+        else if (Key == "stepping" && C.Stepping < 0)
+            C.Stepping = SmallCount(Value);
         else if (Key == "cpu MHz" && C.MHz == 0) {
             const std::int64_t Whole = LeadingCount(Value);
             if (Whole >= 0 && Whole < 1000000) C.MHz = double(Whole);
@@ -220,8 +241,10 @@ std::u16string CPUName(std::string_view Vendor, int Family, int Model) {
     static const struct {
         std::string_view Vendor;
         const char16_t* Name;
-    } Others[] = {{"CyrixInstead", u"Cyrix "}, {"NexGenDriven", u"NexGen "},
-                  {"CentaurHauls", u"Centaur "}, {"RiseRiseRise", u"Rise "},
+    } Others[] = {{"CyrixInstead", u"Cyrix "},
+                  {"NexGenDriven", u"NexGen "},
+                  {"CentaurHauls", u"Centaur "},
+                  {"RiseRiseRise", u"Rise "},
                   {"UMC UMC UMC ", u"UMC "}};
     for (const auto& Other : Others)
         if (Vendor == Other.Vendor) return Other.Name;
@@ -229,7 +252,8 @@ std::u16string CPUName(std::string_view Vendor, int Family, int Model) {
 }
 
 std::string ParseOsRelease(std::string_view Text) {
-    for (std::size_t End; !Text.empty(); Text.remove_prefix(End == Text.npos ? Text.size() : End + 1)) {
+    for (std::size_t End; !Text.empty();
+         Text.remove_prefix(End == Text.npos ? Text.size() : End + 1)) {
         End = Text.find('\n');
         std::string_view Line = Trim(Text.substr(0, End));
         if (!Line.starts_with("PRETTY_NAME=")) continue;
@@ -321,10 +345,9 @@ bool MeasureCPUFrequency(TSysInfo& Info, int SizeIndex) {
     for (std::uint32_t I = 0; I < 4194303; ++I)
         static_cast<volatile std::uint32_t*>(Buffer.get())[I & Mask] = I;
     const std::uint64_t Ticks = __rdtsc() - TscStart;
-    const auto Ns =
-        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() -
-                                                             Start)
-            .count();
+    const auto Ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                        std::chrono::steady_clock::now() - Start)
+                        .count();
     if (Ns <= 0) return false;
     Info.PerformanceFrequency = 1000000000;
     Info.CPUFrequency = std::int64_t(double(Ticks) * 1e9 / double(Ns));

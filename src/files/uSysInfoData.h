@@ -78,10 +78,10 @@ struct TSysInfo {
     std::uint32_t CPU2 = 0; // the feature word of the identification
     std::string CPUStr;     // the vendor text
     std::int32_t LogicalProcessorCount = 1;
-    std::int64_t CPUFrequency = 0;             // Hz, measured
-    std::int64_t CPUPower = 0;                 // Hz, not measured on this platform
-    std::uint32_t PerformanceFrequency = 0;    // Hz of the clock the measurement uses
-    std::int32_t CPUUsage = 0;                 // hundredths of a percent
+    std::int64_t CPUFrequency = 0;          // Hz, measured
+    std::int64_t CPUPower = 0;              // Hz, not measured on this platform
+    std::uint32_t PerformanceFrequency = 0; // Hz of the clock the measurement uses
+    std::int32_t CPUUsage = 0;              // hundredths of a percent
     TMemInfo MS;
     TOSInfo OS;
     std::string CPUModelName; // the kernel's name of the processor

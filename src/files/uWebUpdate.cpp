@@ -150,8 +150,10 @@ bool DownloadFile(const std::u16string& Address, const std::u16string& FileName,
         while (Error == 0 && !Rest.empty()) {
             const ssize_t Written = write(Handle, Rest.data(), Rest.size());
             if (Written < 0 && errno == EINTR) continue;
-            if (Written <= 0) Error = Written < 0 ? errno : EIO;
-            else Rest.remove_prefix(std::size_t(Written));
+            if (Written <= 0)
+                Error = Written < 0 ? errno : EIO;
+            else
+                Rest.remove_prefix(std::size_t(Written));
         }
         if (Error == 0 && fsync(Handle) != 0) Error = errno;
         if (close(Handle) != 0 && Error == 0) Error = errno;

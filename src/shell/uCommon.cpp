@@ -223,10 +223,12 @@ void AddHelpEntries(QWidget* MainForm) {
                                          "line")),
                      &QAction::triggered, [] { ShowHelp(); });
     Help1->addSeparator();
-    QAction* CheckForUpdate1 = AddItem(Help1, "CheckForUpdate1", QObject::tr("Check For Update..."));
+    QAction* CheckForUpdate1 =
+        AddItem(Help1, "CheckForUpdate1", QObject::tr("Check For Update..."));
     QObject::connect(CheckForUpdate1, &QAction::triggered, CheckForUpdate1, [CheckForUpdate1] {
         CheckForUpdate1->setEnabled(false);
-        CheckForUpdate(true, CheckForUpdate1, [CheckForUpdate1] { CheckForUpdate1->setEnabled(true); });
+        CheckForUpdate(true, CheckForUpdate1,
+                       [CheckForUpdate1] { CheckForUpdate1->setEnabled(true); });
     });
     QObject::connect(AddItem(Help1, "About", QObject::tr("About...")), &QAction::triggered,
                      MainForm, [MainForm] { ShowAbout(MainForm, false); });

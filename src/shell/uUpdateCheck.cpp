@@ -45,7 +45,11 @@ void DownloadPackage(QObject* Context, std::function<void()> Done) {
 } // namespace
 
 const std::u16string& UpdateAddress() {
-    if (Address.empty()) Address = ProjectInfo(piWeb);
+    if (Address.empty()) {
+        Address = ProjectInfo(piWeb);
+        // The files lie below the address, so it names a folder.
+        if (!Address.empty() && Address.back() != u'/') Address += u'/';
+    }
     return Address;
 }
 
@@ -62,10 +66,9 @@ void RWUpdateCheck(TConfigFile& Ini, bool Save) {
     if (Save) return;
     // The global options are written by their own dialog; a check option keeps its lowest
     // bit, so a stored -1 reads as on.
-    AutomaticallyCheckForUpdate =
-        (Ini.ReadNum(u"Global Options", u"AutomaticallyCheckForUpdate",
-                     std::int32_t(AutomaticallyCheckForUpdate)) &
-         1) != 0;
+    AutomaticallyCheckForUpdate = (Ini.ReadNum(u"Global Options", u"AutomaticallyCheckForUpdate",
+                                               std::int32_t(AutomaticallyCheckForUpdate)) &
+                                   1) != 0;
     CheckForUpdateDaysPeriod = std::clamp<std::int32_t>(
         Ini.ReadNum(u"Global Options", u"CheckForUpdateDaysPeriod", CheckForUpdateDaysPeriod), 0,
         365);
@@ -88,7 +91,6 @@ void CheckForUpdate(bool Verbose, QObject* Context, std::function<void()> Done) 
 }
 
 void CheckForUpdateAtStart() {
-    if (AutomaticallyCheckForUpdate &&
-        UpdateCheckDue(LastUpdate, Now(), CheckForUpdateDaysPeriod))
+    if (AutomaticallyCheckForUpdate && UpdateCheckDue(LastUpdate, Now(), CheckForUpdateDaysPeriod))
         CheckForUpdate(false, nullptr, [] {});
 }

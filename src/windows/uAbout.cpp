@@ -38,7 +38,7 @@ TAboutImage::TAboutImage(QWidget* Parent) : QWidget(Parent) {
     setFixedSize(ImageWidth, ImageHeight);
     setMouseTracking(true);
     static constexpr std::array<TGenFunc, 5> FirstPatterns = {gfSpecHorz, gfTriaHorz, gfLineHorz,
-                                                               gfFade2x, gfFade2xx};
+                                                              gfFade2x, gfFade2xx};
     FPattern = FirstPatterns[Statistics().RunCount % FirstPatterns.size()];
     LoadPicture();
     FFrame.SetSize(ImageWidth, ImageHeight, clBtnFace);
@@ -46,7 +46,7 @@ TAboutImage::TAboutImage(QWidget* Parent) : QWidget(Parent) {
 
 void TAboutImage::LoadPicture() {
     static constexpr std::array<std::u16string_view, 5> Extensions = {u"png", u"gif", u"jpg",
-                                                                       u"jpeg", u"ico"};
+                                                                      u"jpeg", u"ico"};
     for (const std::u16string& Name : {std::u16string(u"Logo"), ProjectInfo(piInternalName)}) {
         for (std::u16string_view Ext : Extensions) {
             const std::u16string File = GraphDir + Name + u"." + std::u16string(Ext);
@@ -133,7 +133,8 @@ void TAboutImage::mouseMoveEvent(QMouseEvent* Event) {
 
 void TAboutImage::mouseReleaseEvent(QMouseEvent* Event) {
     if (FDragged) return;
-    if (Event->button() == Qt::LeftButton) FPattern = (FPattern + 1) % PatternCount;
+    if (Event->button() == Qt::LeftButton)
+        FPattern = (FPattern + 1) % PatternCount;
     else if (Event->button() == Qt::RightButton)
         FPattern = (FPattern + PatternCount - 1) % PatternCount;
 }

@@ -36,8 +36,8 @@ const std::array<TMemStatusRow, MemStatusRows> MemStatusRowNames = {{
 TMemSample TakeMemSample() {
     const TMemoryFigures F = MemoryFigures();
     const TProcessMemory& P = F.Process;
-    return {P.VmSize, P.VmPeak,   P.VmRSS,     P.VmHWM,    P.RssAnon,  P.RssFile,
-            P.VmData, P.VmStk,    P.VmSwap,    F.HeapInUse, F.HeapFree, F.MemAvailable};
+    return {P.VmSize, P.VmPeak, P.VmRSS,  P.VmHWM,     P.RssAnon,  P.RssFile,
+            P.VmData, P.VmStk,  P.VmSwap, F.HeapInUse, F.HeapFree, F.MemAvailable};
 }
 
 TfMemStatus::TfMemStatus(QWidget* Owner) : TBaseForm(Owner, QStringLiteral("fMemStatus")) {

@@ -234,12 +234,13 @@ bool TfSplash::eventFilter(QObject* Watched, QEvent* Event) {
     // The program ends when its main window closes; a splash still on the screen would keep
     // it running, so it goes at once.
     if (Event->type() == QEvent::Close)
-        QTimer::singleShot(0, this, [this, Form = QPointer<QWidget>(static_cast<QWidget*>(Watched))] {
-            if (Form && !Form->isVisible()) {
-                FClosing = true;
-                close();
-            }
-        });
+        QTimer::singleShot(0, this,
+                           [this, Form = QPointer<QWidget>(static_cast<QWidget*>(Watched))] {
+                               if (Form && !Form->isVisible()) {
+                                   FClosing = true;
+                                   close();
+                               }
+                           });
     return false;
 }
 

@@ -39,8 +39,7 @@ std::vector<std::u16string> UsedFreeTotal(const std::u16string& Name, std::int64
 
 void FillGrid(TGridView* Grid, const std::vector<std::vector<std::u16string>>& Rows) {
     Grid->OnGetRowCount = [&Rows](TGridView&) { return int(Rows.size()); };
-    Grid->OnGetData = [&Rows](TGridView&, std::u16string& Data, int Column, int Row,
-                              const TRect&) {
+    Grid->OnGetData = [&Rows](TGridView&, std::u16string& Data, int Column, int Row, const TRect&) {
         if (Row >= 0 && std::size_t(Row) < Rows.size() &&
             std::size_t(Column) < Rows[std::size_t(Row)].size())
             Data = Rows[std::size_t(Row)][std::size_t(Column)];
@@ -128,16 +127,16 @@ void TfSysInfo::Refresh() {
         {u"Counter Frequency", Hz(S.PerformanceFrequency)},
     };
     if (const QScreen* Screen = QGuiApplication::primaryScreen())
-        FInfoRows.push_back({u"Display", NumToText(Screen->size().width(), 0, ofDisplay) +
-                                             u" x " +
+        FInfoRows.push_back({u"Display", NumToText(Screen->size().width(), 0, ofDisplay) + u" x " +
                                              NumToText(Screen->size().height(), 0, ofDisplay) +
                                              u", " + NumToText(Screen->depth(), 0, ofDisplay) +
                                              u" bits"});
     const TDiskSpace ProgramDisk = DiskSpace(ExeDir);
     const TDiskSpace UserDisk = DiskSpace(LocalAppDataDir);
-    const std::int64_t CommitFree = S.MS.CommitLimit >= 0 && S.MS.CommittedAS >= 0
-                                        ? std::max<std::int64_t>(S.MS.CommitLimit - S.MS.CommittedAS, 0)
-                                        : -1;
+    const std::int64_t CommitFree =
+        S.MS.CommitLimit >= 0 && S.MS.CommittedAS >= 0
+            ? std::max<std::int64_t>(S.MS.CommitLimit - S.MS.CommittedAS, 0)
+            : -1;
     FMemoryRows = {
         UsedFreeTotal(u"Physical Memory", S.MS.MemAvailable, S.MS.MemTotal),
         UsedFreeTotal(u"Commit Charge", CommitFree, std::max(S.MS.CommitLimit, S.MS.CommittedAS)),

@@ -89,9 +89,9 @@ class TTestHttpServer {
                 Reply = "HTTP/1.1 404 Not Found\r\nContent-Length: 9\r\nConnection: close\r\n\r\n"
                         "Not Found";
             else
-                Reply = "HTTP/1.1 200 OK\r\nContent-Length: " +
-                        std::to_string(Found->second.size()) +
-                        "\r\nConnection: close\r\n\r\n" + Found->second;
+                Reply =
+                    "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(Found->second.size()) +
+                    "\r\nConnection: close\r\n\r\n" + Found->second;
         }
         std::string_view Rest = Reply;
         while (!Rest.empty()) {

@@ -25,10 +25,10 @@ TEST(SysInfoData, MemInfoTakesCompleteLinesAndLeavesOddOnesUnknown) {
         {"cut", Good.substr(0, Good.find("9876544") + 2), 16318412LL * 1024, 1203340LL * 1024, -1},
         {"cut before the unit", "MemTotal:       16318412"s, -1, -1, -1},
         {"empty", "", -1, -1, -1},
-        {"no colon, odd unit, no digits",
-         "MemTotal 5 kB\nMemFree: 7 MB\nMemAvailable: kB\n", -1, -1, -1},
-        {"beyond 64 bits", "MemTotal: 99999999999999999999 kB\nMemFree: 9007199254740993 kB\n",
-         -1, -1, -1},
+        {"no colon, odd unit, no digits", "MemTotal 5 kB\nMemFree: 7 MB\nMemAvailable: kB\n", -1,
+         -1, -1},
+        {"beyond 64 bits", "MemTotal: 99999999999999999999 kB\nMemFree: 9007199254740993 kB\n", -1,
+         -1, -1},
         {"CR LF and tabs", "MemTotal:\t2048 kB\r\nMemFree: 1024\r\n", 2048 * 1024, 1024, -1},
         {"random bytes", "\x00\xff:\n:\n\n::kB\nMemFree:\x00 3 kB\n"s, -1, -1, -1},
     };
@@ -61,9 +61,9 @@ TEST(SysInfoData, CpuInfoDescribesTheFirstProcessorAndCountsAll) {
     const std::string Block = "vendor_id\t: GenuineIntel\ncpu family\t: 6\nmodel\t\t: 158\n"
                               "model name\t: Intel(R) Core(TM) i7-8700 CPU @ 3.20GHz\n"
                               "stepping\t: 10\ncpu MHz\t\t: 3192.002\n\n";
-    const TCpuInfo C = ParseCpuInfo("processor\t: 0\n" + Block + "processor\t: 1\n" +
-                                    "vendor_id\t: AuthenticAMD\ncpu family\t: 23\n\n" +
-                                    "processor\t: 2\nvendor_");
+    const TCpuInfo C =
+        ParseCpuInfo("processor\t: 0\n" + Block + "processor\t: 1\n" +
+                     "vendor_id\t: AuthenticAMD\ncpu family\t: 23\n\n" + "processor\t: 2\nvendor_");
     EXPECT_EQ(C.Processors, 3);
     EXPECT_EQ(C.Vendor, "GenuineIntel");
     EXPECT_EQ(C.Family, 6);
@@ -94,15 +94,24 @@ TEST(SysInfoData, ProcessorNamesByVendorFamilyAndModel) {
         int Family, Model;
         const char16_t* Name;
     } Cases[] = {
-        {"AuthenticAMD", 5, 3, u"AMD K5"},      {"AuthenticAMD", 5, 9, u"AMD K6-III"},
-        {"AuthenticAMD", 5, 5, u"AMD Unknown"}, {"AuthenticAMD", 6, 3, u"AMD Duron"},
-        {"AuthenticAMD", 6, 4, u"AMD Thunderbird"}, {"AuthenticAMD", 15, 1, u"AMD Unknown"},
-        {"GenuineIntel", 4, 8, u"Intel i486DX4"}, {"GenuineIntel", 5, 7, u"Intel Pentium"},
-        {"GenuineIntel", 5, 8, u"Intel Pentium MMX"}, {"GenuineIntel", 6, 8, u"Intel Pentium III E"},
-        {"GenuineIntel", 6, 14, u"Intel Pentium 4"}, {"GenuineIntel", 6, 15, u"Intel Dual Core"},
-        {"GenuineIntel", 15, 6, u"Intel Pentium(R) D CPU"}, {"GenuineIntel", 15, 5, u"Intel Pentium 4"},
-        {"GenuineIntel", 2, 0, u"Intel "},      {"GenuineIntel", 7, 0, u"Intel Unknown"},
-        {"UMC UMC UMC ", 4, 1, u"UMC "},        {"HygonGenuine", 15, 1, u"Unknown"},
+        {"AuthenticAMD", 5, 3, u"AMD K5"},
+        {"AuthenticAMD", 5, 9, u"AMD K6-III"},
+        {"AuthenticAMD", 5, 5, u"AMD Unknown"},
+        {"AuthenticAMD", 6, 3, u"AMD Duron"},
+        {"AuthenticAMD", 6, 4, u"AMD Thunderbird"},
+        {"AuthenticAMD", 15, 1, u"AMD Unknown"},
+        {"GenuineIntel", 4, 8, u"Intel i486DX4"},
+        {"GenuineIntel", 5, 7, u"Intel Pentium"},
+        {"GenuineIntel", 5, 8, u"Intel Pentium MMX"},
+        {"GenuineIntel", 6, 8, u"Intel Pentium III E"},
+        {"GenuineIntel", 6, 14, u"Intel Pentium 4"},
+        {"GenuineIntel", 6, 15, u"Intel Dual Core"},
+        {"GenuineIntel", 15, 6, u"Intel Pentium(R) D CPU"},
+        {"GenuineIntel", 15, 5, u"Intel Pentium 4"},
+        {"GenuineIntel", 2, 0, u"Intel "},
+        {"GenuineIntel", 7, 0, u"Intel Unknown"},
+        {"UMC UMC UMC ", 4, 1, u"UMC "},
+        {"HygonGenuine", 15, 1, u"Unknown"},
     };
     for (const auto& Case : Cases)
         EXPECT_EQ(CPUName(Case.Vendor, Case.Family, Case.Model), Case.Name)

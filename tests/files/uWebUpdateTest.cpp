@@ -1,5 +1,5 @@
-#include "files/uProjectVersion.h"
 #include "files/uWebUpdate.h"
+#include "files/uProjectVersion.h"
 
 #include "TestFolders.h"
 #include "TestHttpServer.h"
@@ -21,20 +21,20 @@ TEST(ProjectVersion, CompareVersionOrdersByNumbersComponentByComponent) {
         const char16_t* B;
         int Expected;
     } Cases[] = {
-        {u"1.2.0.10", u"1.2.0.9", 1},  // numbers, not texts
-        {u"1.10", u"1.9.5.0", 1},      // missing components count as 0
+        {u"1.2.0.10", u"1.2.0.9", 1}, // numbers, not texts
+        {u"1.10", u"1.9.5.0", 1},     // missing components count as 0
         {u"1.9.5.0", u"1.10", -1},
         {u"1.2", u"1.2.0.0", 0},
-        {u"2", u"1.99.99.99", 1},      // the first difference decides
-        {u"1.2.3.4", u"1.2.3.5", -1},  // down to the build
-        {u"N/A", u"0.1.0", -1},        // not given: every component 0
+        {u"2", u"1.99.99.99", 1},     // the first difference decides
+        {u"1.2.3.4", u"1.2.3.5", -1}, // down to the build
+        {u"N/A", u"0.1.0", -1},       // not given: every component 0
         {u"N/A", u"0.0.0.0", 0},
-        {u"1.2.3+", u"1.2.3", 0},      // the trailing "+" does not count
-        {u" 1.2.3\r\n", u"1.2.3", 0},  // a version file's line end
-        {u"1.abc.3", u"1", 0},         // an unreadable component and all after it are 0
+        {u"1.2.3+", u"1.2.3", 0},     // the trailing "+" does not count
+        {u" 1.2.3\r\n", u"1.2.3", 0}, // a version file's line end
+        {u"1.abc.3", u"1", 0},        // an unreadable component and all after it are 0
         {u"1.abc.3", u"1.0.0.1", -1},
-        {u"1.-1.5", u"1", 0},          // out of range reads as unreadable
-        {u"1.2*3", u"1.6", 0},         // components are read as expressions
+        {u"1.-1.5", u"1", 0},  // out of range reads as unreadable
+        {u"1.2*3", u"1.6", 0}, // components are read as expressions
         {u"not a version", u"0.0.0.1", -1},
         {u"", u"0", 0},
         {u"1.2.3.4.9", u"1.2.3.4", 0}, // a fifth component is no part of the version
@@ -80,7 +80,8 @@ class WebUpdate : public ::testing::Test {
 // The talkative check from a fetch to what the user is told.
 TEST_F(WebUpdate, ServerAnswersBecomeTheRightMessage) {
     Server.Serve("/newer/version.txt", "0.2.0.1\n");
-    Server.Serve("/same/version.txt", "\xEF\xBB\xBF" "0.1.0\r\n");
+    Server.Serve("/same/version.txt", "\xEF\xBB\xBF"
+                                      "0.1.0\r\n");
     Server.Serve("/older/version.txt", "0.0.9");
     Server.Serve("/odd/version.txt", "<html>");
     Server.Serve("/large/version.txt", std::string(1025, '1'));
@@ -118,7 +119,8 @@ TEST_F(WebUpdate, ServerAnswersBecomeTheRightMessage) {
         const std::u16string Text = ReplaceParams(Shown.Text, Shown.Param);
         EXPECT_EQ(Text.substr(0, Case.Text.size()), Case.Text);
         if (!Got) {
-            EXPECT_EQ(Text.substr(Text.size() - (Base.size() + 14)), u"'" + Base + u"version.txt'!");
+            EXPECT_EQ(Text.substr(Text.size() - (Base.size() + 14)),
+                      u"'" + Base + u"version.txt'!");
         }
     }
 }
@@ -169,8 +171,8 @@ TEST_F(WebUpdate, DownloadReplacesTheFileOnlyWhenComplete) {
     Server.Serve("/Daylark.zip", std::string(3000, 'z'));
     std::u16string Error;
     // Too large, and missing: the old file stays and nothing else is left in the folder.
-    EXPECT_FALSE(DownloadFile(Server.Root() + u"Daylark.zip", UTF8ToText(Target), Error,
-                              Quick(2999)));
+    EXPECT_FALSE(
+        DownloadFile(Server.Root() + u"Daylark.zip", UTF8ToText(Target), Error, Quick(2999)));
     EXPECT_EQ(Error, u"The answer is larger than 2999 bytes");
     EXPECT_FALSE(DownloadFile(Server.Root() + u"Other.zip", UTF8ToText(Target), Error, Quick()));
     EXPECT_EQ(ReadBytes(Target), "old");
@@ -178,8 +180,8 @@ TEST_F(WebUpdate, DownloadReplacesTheFileOnlyWhenComplete) {
                             std::filesystem::directory_iterator()),
               1);
 
-    EXPECT_TRUE(DownloadFile(Server.Root() + u"Daylark.zip", UTF8ToText(Target), Error,
-                             Quick(3000)));
+    EXPECT_TRUE(
+        DownloadFile(Server.Root() + u"Daylark.zip", UTF8ToText(Target), Error, Quick(3000)));
     EXPECT_TRUE(Error.empty());
     EXPECT_EQ(ReadBytes(Target), std::string(3000, 'z'));
     struct stat Info {};

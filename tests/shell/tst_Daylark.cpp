@@ -30,6 +30,7 @@
 #include "shell/uUpdateCheck.h"
 #include "text/uCharset.h"
 #include "windows/uAbout.h"
+#include "windows/uSplash.h"
 #include "windows/uDate.h"
 #include "windows/uMain.h"
 #include "windows/uMap.h"
@@ -100,8 +101,7 @@ class TDaylarkTest : public QObject {
     TOpenedFiles* Files() const { return Main->findChild<TOpenedFiles*>(); }
     TMainController& Controller() const { return Main->Controller(); }
 
-    void Start() {
-        const std::vector<std::u16string> Items = {u"daylark"};
+    void Start(const std::vector<std::u16string>& Items = {u"daylark"}) {
         QVERIFY(CommonStart(0, Items));
         DisplaySettings = EnglishDisplaySettings();
         SetMessagePresenter(&Recorder);
@@ -779,9 +779,9 @@ class TDaylarkTest : public QObject {
         QVERIFY(!Check->isEnabled());
         QTRY_VERIFY(Check->isEnabled());
         SetUpdateAddress(Web.Root());
-        QCOMPARE(Recorder.Texts, QStringList({"New version 99.0 is available. Your version is " +
-                                              Q(ProjectInfo(piProductVersion)) +
-                                              ". Do you want to download it?"}));
+        QCOMPARE(Recorder.Texts,
+                 QStringList({"New version 99.0 is available. Your version is " +
+                              Q(ProjectInfo(piProductVersion)) + ". Do you want to download it?"}));
         QCOMPARE(Web.Requests("/newer/Daylark.zip"), 1);
         QFile Package(Q(UpdateFolder() + u"Daylark.zip"));
         QVERIFY(Package.open(QIODevice::ReadOnly));
@@ -807,6 +807,14 @@ class TDaylarkTest : public QObject {
         QCOMPARE(AboutForm(), About);
         About->ButtonOK->click();
         QTRY_VERIFY(!AboutForm());
+    }
+
+    void aMinimizedStartShowsNoSplash() {
+        Stop();
+        Start({u"daylark", u"-Minimized"});
+        QVERIFY(!Splash());
+        Stop();
+        Start();
     }
 
     void aSecondStartHandsOverItsCommandLine() {

@@ -39,17 +39,17 @@ class TDiagnosticsTest : public QObject {
         QTest::addColumn<QSize>("Picture");
         QTest::addColumn<QSize>("Area");
         QTest::addColumn<QSize>("Shown");
-        QTest::newRow("large logo halved") << QSize(2000, 1500) << QSize(1280, 1024)
-                                           << QSize(500, 375);
-        QTest::newRow("small logo doubled") << QSize(150, 100) << QSize(1280, 1024)
-                                            << QSize(300, 200);
-        QTest::newRow("drawn picture fits") << QSize(512, 384) << QSize(1280, 1024)
-                                            << QSize(512, 384);
-        QTest::newRow("drawn picture on a small screen") << QSize(512, 384) << QSize(800, 600)
-                                                         << QSize(256, 192);
+        QTest::newRow("large logo halved")
+            << QSize(2000, 1500) << QSize(1280, 1024) << QSize(500, 375);
+        QTest::newRow("small logo doubled")
+            << QSize(150, 100) << QSize(1280, 1024) << QSize(300, 200);
+        QTest::newRow("drawn picture fits")
+            << QSize(512, 384) << QSize(1280, 1024) << QSize(512, 384);
+        QTest::newRow("drawn picture on a small screen")
+            << QSize(512, 384) << QSize(800, 600) << QSize(256, 192);
         // Doubled past half the work area, then halved back.
-        QTest::newRow("doubling overshoots") << QSize(150, 40) << QSize(1280, 400)
-                                             << QSize(600, 160);
+        QTest::newRow("doubling overshoots")
+            << QSize(150, 40) << QSize(1280, 400) << QSize(600, 160);
         QTest::newRow("empty picture") << QSize(0, 0) << QSize(1280, 1024) << QSize(0, 0);
     }
     void splashPictureSize() {
