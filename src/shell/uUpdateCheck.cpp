@@ -64,6 +64,9 @@ std::u16string UpdateFolder() {
 void RWUpdateCheck(TConfigFile& Ini, bool Save) {
     Ini.RWDateTime(u"Options", u"LastUpdate", LastUpdate, Save);
     if (Save) return;
+    // A program just installed is the newest version: the first start does not ask the web
+    // site, it starts the period.
+    if (LastUpdate == 0) LastUpdate = Now();
     // The global options are written by their own dialog; a check option keeps its lowest
     // bit, so a stored -1 reads as on.
     AutomaticallyCheckForUpdate = (Ini.ReadNum(u"Global Options", u"AutomaticallyCheckForUpdate",

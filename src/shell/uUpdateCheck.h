@@ -15,8 +15,9 @@ class QObject;
 const std::u16string& UpdateAddress();
 void SetUpdateAddress(const std::u16string& Address);
 
-// Reads or writes "LastUpdate" in "Options", when the check last ran, and reads the global
-// options "AutomaticallyCheckForUpdate" and "CheckForUpdateDaysPeriod" (0..365 days).
+// Reads or writes "LastUpdate" in "Options", when the check last ran (a missing one reads as
+// now), and reads the global options "AutomaticallyCheckForUpdate" and
+// "CheckForUpdateDaysPeriod" (0..365 days).
 void RWUpdateCheck(TConfigFile& Ini, bool Save);
 
 // "LastUpdate" becomes now, and the check runs. On a newer version and the user's consent the

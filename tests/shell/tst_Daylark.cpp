@@ -30,12 +30,12 @@
 #include "shell/uUpdateCheck.h"
 #include "text/uCharset.h"
 #include "windows/uAbout.h"
-#include "windows/uSplash.h"
 #include "windows/uDate.h"
 #include "windows/uMain.h"
 #include "windows/uMap.h"
 #include "windows/uPlaceList.h"
 #include "windows/uResults.h"
+#include "windows/uSplash.h"
 #include "windows/ufOptions.h"
 
 #include <QAction>
@@ -207,8 +207,6 @@ class TDaylarkTest : public QObject {
         // A downloaded package is "opened" by a program that does nothing.
         ShellOpenProgram = "true";
         Start();
-        // The first start checks quietly, without holding up the start.
-        QTRY_COMPARE(Web.Requests("/version.txt"), 1);
     }
 
     void cleanupTestCase() {
@@ -807,6 +805,26 @@ class TDaylarkTest : public QObject {
         QCOMPARE(AboutForm(), About);
         About->ButtonOK->click();
         QTRY_VERIFY(!AboutForm());
+    }
+
+    // The first start only begins the period; a start after it asks the web site quietly,
+    // without holding up the start.
+    void theCheckAtStartFollowsThePeriod() {
+        const int Before = Web.Requests("/version.txt");
+        Stop();
+        QCOMPARE(Web.Requests("/version.txt"), Before);
+        const QString IniName = Q(MainIniFile);
+        QFile Ini(IniName);
+        QVERIFY(Ini.open(QIODevice::ReadOnly));
+        QString Text = QString::fromUtf8(Ini.readAll());
+        Ini.close();
+        QVERIFY(Text.contains("LastUpdate="));
+        Text.replace(QRegularExpression("LastUpdate=[^\r\n]*"), "LastUpdate=2011-01-17 12:00:00");
+        QVERIFY(Ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        Ini.write(Text.toUtf8());
+        Ini.close();
+        Start();
+        QTRY_COMPARE(Web.Requests("/version.txt"), Before + 1);
     }
 
     void aMinimizedStartShowsNoSplash() {
