@@ -2,8 +2,8 @@
 //
 // Start-up: the time from starting a process until its first window has painted, for the
 // program's own entry sequence (all four windows shown, the map loaded, the splash screen
-// and the quiet update check started), the same with the splash screen turned off, and a
-// program that opens one empty window. Both run as child processes of this benchmark (it starts
+// shown), the same with the splash screen turned off, and a program that opens one empty
+// window. Both run as child processes of this benchmark (it starts
 // itself in the child's role) on the offscreen platform, and print a marker line from the
 // paint event; the parent times until it reads the marker.
 //
@@ -17,7 +17,6 @@
 #include "controls/uImageView.h"
 #include "files/uFiles.h"
 #include "model/uProjection.h"
-#include "services/uMsg.h"
 #include "shell/uCommon.h"
 #include "windows/uMain.h"
 #include "windows/uMap.h"
@@ -63,10 +62,6 @@ int RunDaylarkChild(int Argc, char** Argv) {
     QApplication::setApplicationName(QStringLiteral("Daylark"));
     const std::vector<std::u16string> CommandLine = {u"daylark"};
     if (!CommonStart(0, CommandLine)) return 1;
-    // The update check of the first start may answer before the window paints; its message
-    // is kept, not shown, so no dialog waits for a user.
-    TRecordingPresenter Quiet;
-    SetMessagePresenter(&Quiet);
     auto* Main = new TfMain;
     CommonAfterCreate(Main, CommandLine);
     TPaintWatch Watch;
