@@ -4,6 +4,7 @@
 #include "files/uConfigFile.h"
 #include "files/uShortcuts.h"
 #include "graphics/uColor.h"
+#include "windows/uSplash.h"
 #include "windows/ufOptions.h"
 
 #include <QObject>
@@ -45,7 +46,6 @@ std::array<TParam, GlobalOptionCount> Params = [] {
     SetDefaultParams(Table, P);
     return P;
 }();
-TSplashSwitch SplashSwitch = nullptr;
 
 constexpr TShortcut ShortcutOf(int Index) {
     switch (Index) {
@@ -120,7 +120,13 @@ void GlobalOptionChanged(int Index) {
         break;
     }
     case goShowSplashScreenWhenApplicationStarts:
-        if (SplashSwitch) SplashSwitch(GlobalOptionOn(goShowSplashScreenWhenApplicationStarts));
+        // Checked shows the splash screen now, as the next start will; unchecked closes it.
+        if (GlobalOptionOn(goShowSplashScreenWhenApplicationStarts)) {
+            ShowSplash(false);
+            HideSplash(false);
+        } else {
+            HideSplash(true);
+        }
         break;
     case goWindowBackgroundTexture:
     case goWindowBackgroundColor:
@@ -143,8 +149,4 @@ void ShowGlobalOptions(bool Modal) {
     Dialog->setModal(false);
     Dialog->Setup(Caption, Table, Params, GlobalOptionChanged, {});
     Dialog->show();
-}
-
-void SetSplashSwitch(TSplashSwitch Switch) {
-    SplashSwitch = Switch;
 }

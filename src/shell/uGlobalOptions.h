@@ -41,6 +41,3 @@ void GlobalOptionChanged(int Index);
 // The dialog over the options. Modeless, it opens beside the program (the first run shows it
 // this way, so the program can be used at once).
 void ShowGlobalOptions(bool Modal);
-// Called when the splash screen option changes: true shows it now, false closes it.
-using TSplashSwitch = void (*)(bool Show);
-void SetSplashSwitch(TSplashSwitch Switch);

@@ -6,6 +6,7 @@
 #include "files/uProjectInfo.h"
 #include "files/uWebUpdate.h"
 #include "services/uMsg.h"
+#include "shell/uGlobalOptions.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -14,8 +15,6 @@ namespace {
 
 std::u16string Address;
 TDateTime LastUpdate = 0;
-bool AutomaticallyCheckForUpdate = true;
-std::int32_t CheckForUpdateDaysPeriod = 14;
 
 void LogDownload(const std::u16string& Source) {
     MainLogAdd(u"Download file \"" + Source + u"\"", mlDebug);
@@ -67,14 +66,6 @@ void RWUpdateCheck(TConfigFile& Ini, bool Save) {
     // A program just installed is the newest version: the first start does not ask the web
     // site, it starts the period.
     if (LastUpdate == 0) LastUpdate = Now();
-    // The global options are written by their own dialog; a check option keeps its lowest
-    // bit, so a stored -1 reads as on.
-    AutomaticallyCheckForUpdate = (Ini.ReadNum(u"Global Options", u"AutomaticallyCheckForUpdate",
-                                               std::int32_t(AutomaticallyCheckForUpdate)) &
-                                   1) != 0;
-    CheckForUpdateDaysPeriod = std::clamp<std::int32_t>(
-        Ini.ReadNum(u"Global Options", u"CheckForUpdateDaysPeriod", CheckForUpdateDaysPeriod), 0,
-        365);
 }
 
 void CheckForUpdate(bool Verbose, QObject* Context, std::function<void()> Done) {
@@ -94,6 +85,7 @@ void CheckForUpdate(bool Verbose, QObject* Context, std::function<void()> Done) 
 }
 
 void CheckForUpdateAtStart() {
-    if (AutomaticallyCheckForUpdate && UpdateCheckDue(LastUpdate, Now(), CheckForUpdateDaysPeriod))
+    if (GlobalOptionOn(goAutomaticallyCheckForUpdate) &&
+        UpdateCheckDue(LastUpdate, Now(), GlobalOptionNum(goCheckForUpdateDaysPeriod)))
         CheckForUpdate(false, nullptr, [] {});
 }

@@ -16,8 +16,7 @@ const std::u16string& UpdateAddress();
 void SetUpdateAddress(const std::u16string& Address);
 
 // Reads or writes "LastUpdate" in "Options", when the check last ran (a missing one reads as
-// now), and reads the global options "AutomaticallyCheckForUpdate" and
-// "CheckForUpdateDaysPeriod" (0..365 days).
+// now).
 void RWUpdateCheck(TConfigFile& Ini, bool Save);
 
 // "LastUpdate" becomes now, and the check runs. On a newer version and the user's consent the
@@ -25,8 +24,8 @@ void RWUpdateCheck(TConfigFile& Ini, bool Save);
 // Done runs on the interface thread when the check is over, unless Context is gone by then.
 void CheckForUpdate(bool Verbose, QObject* Context, std::function<void()> Done);
 
-// The quiet check at start when the automatic check is on and its period has passed since
-// the last check.
+// The quiet check at start when the global option of the automatic check is on and its
+// period of days has passed since the last check.
 void CheckForUpdateAtStart();
 
 // The folder the package is downloaded into.
