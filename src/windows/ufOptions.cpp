@@ -33,6 +33,15 @@ constexpr int RowWidth = 310;
 constexpr int ControlSpan = 274;
 constexpr int SmallButton = 20;
 
+// The "..." and "<<" buttons: 20 pixels square, with a caption small enough to fit whole.
+TFlatButton* SmallFlatButton(const QString& Caption, QWidget* Parent) {
+    auto* B = new TFlatButton(Caption, Parent);
+    QFont Font = B->font();
+    Font.setPixelSize(9);
+    B->setFont(Font);
+    return B;
+}
+
 bool HasEditor(TVisualStyle Typ) {
     switch (Typ) {
     case vsSpin:
@@ -271,7 +280,7 @@ void TfOptions::BuildRows() {
         Controls[std::size_t(I)] = C;
         X += C->width();
         if (HasEditor(O.Typ)) {
-            auto* B = new TFlatButton("...", this);
+            auto* B = SmallFlatButton("...", this);
             B->setGeometry(X, Y + 6, SmallButton, SmallButton);
             connect(B, &QPushButton::clicked, this, [this, I] { EditOption(I); });
             EditButtons[std::size_t(I)] = B;
@@ -280,7 +289,7 @@ void TfOptions::BuildRows() {
             X += 8;
         }
         if (O.Typ != vsButton) {
-            auto* B = new TFlatButton("<<", this);
+            auto* B = SmallFlatButton("<<", this);
             B->setObjectName(QString("Default%1").arg(I));
             B->setGeometry(X, Y + 6, SmallButton, SmallButton);
             connect(B, &QPushButton::clicked, this, [this, I] {
