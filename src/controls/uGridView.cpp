@@ -819,19 +819,23 @@ void TGridView::Draw() {
     for (const TColumn& C : FColumns)
         if (C.Visible) XEnd += std::max(C.RealWidth, 0);
     DrawRowGrounds(std::min(XEnd, W));
+    ForShownColumns([this](int P, int X1, int X2) { DrawCells(P, X1, X2); });
+    DrawHeaders();
+    if (XEnd < W) FBitmap.Bar(std::max(XEnd, 0), 0, W - 1, H - 1, clAppWorkSpace, ef16);
+    if (IsFocused()) FBitmap.Border(0, 0, W - 1, H - 1, clHighlight, clHighlight, 2, ef08);
+    setToolTip(FCellHint);
+}
+
+void TGridView::ForShownColumns(const std::function<void(int P, int X1, int X2)>& Draw) {
+    const int W = FBitmap.Width();
     int X = -OfsX();
     for (int P = 0; P < int(FColumnOrder.size()) && X < W; ++P) {
         const TColumn& C = FColumns[std::size_t(FColumnOrder[std::size_t(P)])];
         if (!C.Visible) continue;
         const int X1 = X, X2 = X + C.RealWidth - 1;
         X += C.RealWidth;
-        if (X2 < 0 || C.RealWidth <= 0) continue;
-        DrawCells(P, X1, X2);
+        if (X2 >= 0 && C.RealWidth > 0) Draw(P, X1, X2);
     }
-    DrawHeaders();
-    if (X < W) FBitmap.Bar(std::max(X, 0), 0, W - 1, H - 1, clAppWorkSpace, ef16);
-    if (IsFocused()) FBitmap.Border(0, 0, W - 1, H - 1, clHighlight, clHighlight, 2, ef08);
-    setToolTip(FCellHint);
 }
 
 // Each shown row's colour across all columns at once, under the cells' texts and lines: the
@@ -951,15 +955,7 @@ void TGridView::DrawHeaders() {
                         reinterpret_cast<std::uint32_t*>(FBitmap.GetPixelAddr(0, Y)));
         return;
     }
-    int X = -OfsX();
-    for (int P = 0; P < int(FColumnOrder.size()) && X < W; ++P) {
-        const TColumn& C = FColumns[std::size_t(FColumnOrder[std::size_t(P)])];
-        if (!C.Visible) continue;
-        const int X1 = X, X2 = X + C.RealWidth - 1;
-        X += C.RealWidth;
-        if (X2 < 0 || C.RealWidth <= 0) continue;
-        DrawHeader(P, X1, X2);
-    }
+    ForShownColumns([this](int P, int X1, int X2) { DrawHeader(P, X1, X2); });
     FHeaderKey = std::move(Key);
     FHeaderPixels.resize(std::size_t(W) * std::size_t(std::max(Rows, 0)));
     for (int Y = 0; Y < Rows; ++Y)

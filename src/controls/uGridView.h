@@ -207,6 +207,9 @@ class TGridView : public TImageView {
     std::u16string HeaderKey() const;
     void DrawHeaders();
     void DrawRowGrounds(int XEnd);
+    // Draw(display position, left edge, right edge) for every shown column that reaches into
+    // the bitmap, left to right.
+    void ForShownColumns(const std::function<void(int P, int X1, int X2)>& Draw);
     QString FCellHint;
     int FPressX = 0;
 

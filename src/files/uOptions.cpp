@@ -10,10 +10,6 @@
 
 namespace {
 
-bool IsTextKind(TVisualStyle Typ) {
-    return Typ == vsString || Typ == vsFilename || Typ == vsDirectory || Typ == vsStrings;
-}
-
 void CheckKind(const TOption& Option, const char* Message) {
     if (Option.Typ > vsColor) throw EInvalidOption(Message);
 }
@@ -31,6 +27,10 @@ std::vector<std::u16string> ComboItems(const TOption& Option) {
 }
 
 } // namespace
+
+bool IsTextOption(TVisualStyle Typ) {
+    return Typ == vsString || Typ == vsFilename || Typ == vsDirectory || Typ == vsStrings;
+}
 
 std::u16string ComboItem(const TOption& Option, std::int32_t Index) {
     const std::vector<std::u16string> Items = ComboItems(Option);
@@ -62,7 +62,7 @@ bool IsDefaultParam(const TOption& Option, const TParam& Param) {
     case vsButton:
         return true;
     default:
-        return IsTextKind(Option.Typ) ? Param.Str == Option.DefaultStr : Param.Num == Option.Default;
+        return IsTextOption(Option.Typ) ? Param.Str == Option.DefaultStr : Param.Num == Option.Default;
     }
 }
 
@@ -78,7 +78,7 @@ void SetDefaultParam(const TOption& Option, TParam& Param) {
     case vsButton:
         break;
     default:
-        if (IsTextKind(Option.Typ))
+        if (IsTextOption(Option.Typ))
             Param.Str = Option.DefaultStr;
         else
             Param.Num = Option.Default;

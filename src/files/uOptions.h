@@ -62,6 +62,8 @@ class EInvalidOption : public std::runtime_error {
 // gives "StartMenuIcon"); colour options take the whole 32-bit range, so that every colour
 // passes the clamping.
 void SetOptionNames(std::span<const std::u16string_view> EnumNames, std::span<TOption> Options);
+// The kinds whose value is a text (TParam::Str).
+bool IsTextOption(TVisualStyle Typ);
 bool IsDefaultParam(const TOption& Option, const TParam& Param);
 void SetDefaultParam(const TOption& Option, TParam& Param);
 void SetDefaultParams(std::span<const TOption> Options, std::span<TParam> Params);

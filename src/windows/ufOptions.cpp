@@ -58,10 +58,6 @@ bool HasEditor(TVisualStyle Typ) {
     }
 }
 
-bool IsTextKind(TVisualStyle Typ) {
-    return Typ == vsString || Typ == vsFilename || Typ == vsDirectory || Typ == vsStrings;
-}
-
 // A row's caption that gives the focus to its control when clicked.
 class TOptionLabel : public QLabel {
   public:
@@ -268,7 +264,7 @@ void TfOptions::BuildRows() {
         }
         default:
             C = new TEditBox(this);
-            if (IsTextKind(O.Typ)) Hint = Q(O.DefaultStr);
+            if (IsTextOption(O.Typ)) Hint = Q(O.DefaultStr);
         }
         const int Width = X0 + ControlSpan - X - (HasEditor(O.Typ) ? SmallButton : 0);
         C->resize(std::max(Width, 16), C->sizeHint().height());
