@@ -1,13 +1,25 @@
 #include "controls/uAPI.h"
 
 #include "files/uFiles.h"
+#include "graphics/uQtText.h"
 #include "services/uLogger.h"
 #include "services/uMsg.h"
 
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLocale>
 #include <QPointer>
 #include <QString>
+#include <QUrl>
 
 #include <cerrno>
+#include <optional>
+#include <tuple>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <thread>
@@ -54,6 +66,71 @@ void StartOpen(const std::u16string& FileName) {
     });
 }
 
+void ShowPropertiesDialog(QWidget* Owner, const std::u16string& FileName) {
+    const QFileInfo Info(Q(FileName));
+    QDialog Dialog(Owner);
+    Dialog.setWindowTitle(QObject::tr("Properties"));
+    auto* Layout = new QFormLayout(&Dialog);
+    auto Row = [&](const QString& Caption, const QString& Value) {
+        auto* Label = new QLabel(Value, &Dialog);
+        Label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        Layout->addRow(Caption, Label);
+    };
+    Row(QObject::tr("Name"), Info.fileName().isEmpty() ? Info.filePath() : Info.fileName());
+    Row(QObject::tr("Folder"), Info.absolutePath());
+    if (!Info.exists()) {
+        Row(QObject::tr("State"), QObject::tr("The file does not exist."));
+    } else {
+        Row(QObject::tr("Kind"), Info.isDir() ? QObject::tr("Folder") : QObject::tr("File"));
+        if (Info.isFile()) Row(QObject::tr("Size"), QLocale().formattedDataSize(Info.size()));
+        Row(QObject::tr("Modified"), QLocale().toString(Info.lastModified(), QLocale::LongFormat));
+        Row(QObject::tr("Owner"), Info.owner() + QLatin1Char(':') + Info.group());
+        const QFile::Permissions P = Info.permissions();
+        QString Mode;
+        for (auto [Read, Write, Exec] :
+             {std::tuple{QFile::ReadOwner, QFile::WriteOwner, QFile::ExeOwner},
+              std::tuple{QFile::ReadGroup, QFile::WriteGroup, QFile::ExeGroup},
+              std::tuple{QFile::ReadOther, QFile::WriteOther, QFile::ExeOther}})
+            Mode +=
+                QString(P & Read ? "r" : "-") + (P & Write ? "w" : "-") + (P & Exec ? "x" : "-");
+        Row(QObject::tr("Permissions"), Mode);
+    }
+    auto* Buttons = new QDialogButtonBox(QDialogButtonBox::Ok, &Dialog);
+    QObject::connect(Buttons, &QDialogButtonBox::accepted, &Dialog, &QDialog::accept);
+    Layout->addRow(Buttons);
+    Dialog.exec();
+}
+
+// Asks the file manager that serves the freedesktop interface for the properties window of
+// FileName. Nothing when it shows it; otherwise why not: empty when no file manager serves
+// the interface, else the bus's error. Blocks for up to the bus's time-out, so it runs on a
+// background thread; the bus connection may be used from any thread.
+std::optional<std::u16string> AskFileManagerForProperties(const std::u16string& FileName) {
+    static const QString Service = QStringLiteral("org.freedesktop.FileManager1");
+    QDBusConnection Bus = QDBusConnection::sessionBus();
+    if (!Bus.isConnected()) return std::u16string();
+    // The bus itself is asked by plain messages: its interface object belongs to the thread
+    // that made the connection.
+    auto AskBus = [&Bus](const char* Method, const QVariantList& Args) {
+        QDBusMessage Call = QDBusMessage::createMethodCall(
+            QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+            QStringLiteral("org.freedesktop.DBus"), QString::fromLatin1(Method));
+        Call.setArguments(Args);
+        const QDBusMessage Reply = Bus.call(Call, QDBus::Block);
+        return Reply.arguments().value(0);
+    };
+    if (!AskBus("NameHasOwner", {Service}).toBool() &&
+        !AskBus("ListActivatableNames", {}).toStringList().contains(Service))
+        return std::u16string();
+    QDBusMessage Call =
+        QDBusMessage::createMethodCall(Service, QStringLiteral("/org/freedesktop/FileManager1"),
+                                       Service, QStringLiteral("ShowItemProperties"));
+    Call << QStringList{QUrl::fromLocalFile(Q(FileName)).toString()} << QString();
+    const QDBusMessage Reply = Bus.call(Call, QDBus::Block);
+    if (Reply.type() == QDBusMessage::ErrorMessage) return U(Reply.errorMessage());
+    return std::nullopt;
+}
+
 } // namespace
 
 void RunInBackground(QObject* Context, std::function<TInterfaceStep()> Work) {
@@ -76,6 +153,24 @@ void RunInBackground(QObject* Context, std::function<TInterfaceStep()> Work) {
 void ShellOpen(const std::u16string& FileName) {
     MainLogAdd(u"ShellExecute " + FileName + u" ", mlDebug);
     StartOpen(FileName);
+}
+
+void ShowProperties(const std::u16string& FileName, QWidget* Owner) {
+    std::u16string Name = FileName;
+    while (!QFileInfo::exists(Q(ExpandDir(Name))))
+        if (!IOErrorRetry(Name, ENOENT)) return;
+    const std::u16string Target = ExpandDir(Name);
+    // Asking the session bus may take as long as its time-out when the file manager hangs;
+    // our own window, when it must stand in, is shown on the interface thread.
+    QPointer<QWidget> Guard = Owner;
+    RunInBackground(Owner, [Target, Guard]() -> TInterfaceStep {
+        const std::optional<std::u16string> Failure = AskFileManagerForProperties(Target);
+        if (!Failure) return {};
+        return [Target, Guard, Failure] {
+            if (!Failure->empty()) MainLogAdd(u"ShowItemProperties: " + *Failure, mlWarning);
+            ShowPropertiesDialog(Guard, Target);
+        };
+    });
 }
 
 namespace {

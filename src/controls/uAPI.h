@@ -3,13 +3,16 @@
 // with the program the desktop associates with it, and asking the file manager for a file's
 // properties window. They run on threads of their own, so that a slow handler (a browser
 // starting, a network folder, a file manager that does not answer) never holds up the
-// interface; what they report is handled back on the interface thread.
+// interface; what they report is handled back on the interface thread. And the readable
+// text of a keyboard shortcut.
 
 #include <QObject>
 
 #include <cstdint>
 #include <functional>
 #include <string>
+
+class QWidget;
 
 // What a background job leaves for the interface thread to do once it is done.
 using TInterfaceStep = std::function<void()>;
@@ -28,6 +31,13 @@ extern std::string ShellOpenProgram;
 // %NAME% references expanded, with ShellOpenProgram; returns at once. A failure is reported
 // on the interface thread with the retry offer, and the name is opened again on Retry.
 void ShellOpen(const std::u16string& FileName);
+
+// The file manager's properties window of FileName (the freedesktop file-manager interface
+// on the session bus), or the program's own window of the file's facts when no file manager
+// serves that interface. The bus is asked on a thread of its own; the own window is owned by
+// Owner and is dropped when Owner has gone meanwhile. A name that does not exist is reported
+// with the retry offer.
+void ShowProperties(const std::u16string& FileName, QWidget* Owner);
 
 // A key combination as the menus show it: the low byte is the key's code (the letters and
 // digits as their capitals and characters, F1 = 112, Left = 37, ...), bit 13 (8192) Shift,

@@ -4,6 +4,7 @@
 #include "documents/ufOpenedFiles.h"
 
 #include "controls/uAPI.h"
+#include "controls/uMsgDlg.h"
 #include "files/uConfigFile.h"
 #include "files/uFiles.h"
 #include "files/uParams.h"
@@ -16,24 +17,16 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
-#include <QDBusConnection>
-#include <QDBusMessage>
 #include <QDateTime>
 #include <QDialog>
-#include <QDialogButtonBox>
 #include <QDropEvent>
 #include <QFileDialog>
-#include <QFileInfo>
-#include <QFormLayout>
-#include <QLabel>
-#include <QLocale>
 #include <QMenu>
 #include <QMimeData>
 #include <QStandardPaths>
 #include <QUrl>
 
 #include <algorithm>
-#include <optional>
 
 namespace {
 
@@ -94,71 +87,6 @@ bool ParamGiven(const QString& Name) {
         if (Item.startsWith(Name, Qt::CaseInsensitive)) return true;
     }
     return false;
-}
-
-void ShowPropertiesDialog(QWidget* Owner, const std::u16string& FileName) {
-    const QFileInfo Info(Q(FileName));
-    QDialog Dialog(Owner);
-    Dialog.setWindowTitle(QObject::tr("Properties"));
-    auto* Layout = new QFormLayout(&Dialog);
-    auto Row = [&](const QString& Caption, const QString& Value) {
-        auto* Label = new QLabel(Value, &Dialog);
-        Label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        Layout->addRow(Caption, Label);
-    };
-    Row(QObject::tr("Name"), Info.fileName().isEmpty() ? Info.filePath() : Info.fileName());
-    Row(QObject::tr("Folder"), Info.absolutePath());
-    if (!Info.exists()) {
-        Row(QObject::tr("State"), QObject::tr("The file does not exist."));
-    } else {
-        Row(QObject::tr("Kind"), Info.isDir() ? QObject::tr("Folder") : QObject::tr("File"));
-        if (Info.isFile()) Row(QObject::tr("Size"), QLocale().formattedDataSize(Info.size()));
-        Row(QObject::tr("Modified"), QLocale().toString(Info.lastModified(), QLocale::LongFormat));
-        Row(QObject::tr("Owner"), Info.owner() + QLatin1Char(':') + Info.group());
-        const QFile::Permissions P = Info.permissions();
-        QString Mode;
-        for (auto [Read, Write, Exec] :
-             {std::tuple{QFile::ReadOwner, QFile::WriteOwner, QFile::ExeOwner},
-              std::tuple{QFile::ReadGroup, QFile::WriteGroup, QFile::ExeGroup},
-              std::tuple{QFile::ReadOther, QFile::WriteOther, QFile::ExeOther}})
-            Mode +=
-                QString(P & Read ? "r" : "-") + (P & Write ? "w" : "-") + (P & Exec ? "x" : "-");
-        Row(QObject::tr("Permissions"), Mode);
-    }
-    auto* Buttons = new QDialogButtonBox(QDialogButtonBox::Ok, &Dialog);
-    QObject::connect(Buttons, &QDialogButtonBox::accepted, &Dialog, &QDialog::accept);
-    Layout->addRow(Buttons);
-    Dialog.exec();
-}
-
-// Asks the file manager that serves the freedesktop interface for the properties window of
-// FileName. Nothing when it shows it; otherwise why not: empty when no file manager serves
-// the interface, else the bus's error. Blocks for up to the bus's time-out, so it runs on a
-// background thread; the bus connection may be used from any thread.
-std::optional<std::u16string> AskFileManagerForProperties(const std::u16string& FileName) {
-    static const QString Service = QStringLiteral("org.freedesktop.FileManager1");
-    QDBusConnection Bus = QDBusConnection::sessionBus();
-    if (!Bus.isConnected()) return std::u16string();
-    // The bus itself is asked by plain messages: its interface object belongs to the thread
-    // that made the connection.
-    auto AskBus = [&Bus](const char* Method, const QVariantList& Args) {
-        QDBusMessage Call = QDBusMessage::createMethodCall(
-            QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
-            QStringLiteral("org.freedesktop.DBus"), QString::fromLatin1(Method));
-        Call.setArguments(Args);
-        const QDBusMessage Reply = Bus.call(Call, QDBus::Block);
-        return Reply.arguments().value(0);
-    };
-    if (!AskBus("NameHasOwner", {Service}).toBool() &&
-        !AskBus("ListActivatableNames", {}).toStringList().contains(Service))
-        return std::u16string();
-    QDBusMessage Call =
-        QDBusMessage::createMethodCall(Service, QStringLiteral("/org/freedesktop/FileManager1"),
-                                       Service, QStringLiteral("ShowItemProperties"));
-    Call << QStringList{QUrl::fromLocalFile(Q(FileName)).toString()} << QString();
-    const QDBusMessage Reply = Bus.call(Call, QDBus::Block);
-    if (Reply.type() == QDBusMessage::ErrorMessage) return U(Reply.errorMessage());
-    return std::nullopt;
 }
 
 } // namespace
@@ -982,30 +910,13 @@ void TOpenedFiles::MoveAs1Click() {
 
 void TOpenedFiles::Delete1Click() {
     TOpenedFileItem* Item = ActualItem();
-    if (!Item) return;
-    const std::u16string Name = Item->FileName;
-    if (Confirmation(ReplaceParams(u"Delete file %1.", {Name}), DlgButtons({mbYes, mbNo})) != mbYes)
-        return;
-    if (!DeleteFileLogged(Name)) return;
+    if (!Item || !DeleteFileDialog(Item->FileName)) return;
     // The user asked for the file to go: its document goes with it without a question.
     if (Close(FIndex, false)) OpenedFileChangeFile(this);
 }
 
 void TOpenedFiles::Properties1Click() {
-    const TOpenedFileItem* Item = ActualItem();
-    if (!Item) return;
-    const std::u16string Name = Item->FileName;
-    // Asking the session bus may take as long as its time-out when the file manager hangs,
-    // so it is asked on a thread of its own; our own window, when it must stand in, is shown
-    // on the interface thread.
-    RunInBackground(this, [this, Name]() -> TInterfaceStep {
-        const std::optional<std::u16string> Failure = AskFileManagerForProperties(Name);
-        if (!Failure) return {};
-        return [this, Name, Failure] {
-            if (!Failure->empty()) MainLogAdd(u"ShowItemProperties: " + *Failure, mlWarning);
-            ShowPropertiesDialog(FOwner, Name);
-        };
-    });
+    if (const TOpenedFileItem* Item = ActualItem()) ShowProperties(Item->FileName, FOwner);
 }
 
 void TOpenedFiles::OpenedFiles1Click() {

@@ -4,20 +4,19 @@
 #include "text/uStrings.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <iterator>
 #include <string>
+#include <type_traits>
 #include <utility>
 
 namespace {
 
-TMessagePresenter* Presenter = nullptr;
+// Worker threads read it to find the thread their message has to go to.
+std::atomic<TMessagePresenter*> Presenter = nullptr;
 TMessageLogSink LogSink = nullptr;
-
-// Every caller of the program passes this many seconds of quiet before a dialog closes by
-// itself.
-constexpr std::uint16_t QuietSeconds = 15;
 
 // The system's error texts may be translated by the user's locale; they are truncated to
 // this many characters so that a runaway text cannot flood the dialog.
@@ -54,24 +53,24 @@ class TPresentingScope {
     TPresentingScope& operator=(const TPresentingScope&) = delete;
 };
 
+// Runs Work where the presenter lives and gives back its result: at once on that thread,
+// else handed over and waited for, so that the log and the message list stay with one thread.
+template <class F> auto OnPresentingThread(F Work) -> decltype(Work()) {
+    TMessagePresenter* P = Presenter.load();
+    if (!P) return Work();
+    if constexpr (std::is_void_v<decltype(Work())>) {
+        P->RunOnPresentingThread(Work);
+    } else {
+        decltype(Work()) Result{};
+        P->RunOnPresentingThread([&Result, &Work] { Result = Work(); });
+        return Result;
+    }
+}
+
 int Present(TMessageLevel Level, const std::u16string& Text,
             const std::vector<std::u16string>& Params, const std::vector<std::u16string>& Buttons,
             bool Retry = false) {
     return MsgDlgCaptions(Text, Params, QuietSeconds, Buttons, Level, Retry);
-}
-
-// Offers the buttons of the set in enumeration order and maps the chosen caption back to
-// its button; an unanswered message counts as Cancel, also when Cancel was not offered.
-TDlgBtn PresentButtons(TMessageLevel Level, const std::u16string& Text, TDlgButtons Set) {
-    std::vector<TDlgBtn> Offered;
-    std::vector<std::u16string> Captions;
-    for (int B = mbOK; B <= mbCancel; ++B)
-        if (Set & DlgButtons({TDlgBtn(B)})) {
-            Offered.push_back(TDlgBtn(B));
-            Captions.push_back(DlgBtnCaption(TDlgBtn(B)));
-        }
-    const int Answer = Present(Level, Text, {}, Captions);
-    return Answer >= 0 && Answer < int(Offered.size()) ? Offered[Answer] : mbCancel;
 }
 
 } // namespace
@@ -126,7 +125,9 @@ void ResetMessageList() {
     IgnoreAllMode = iaNone;
 }
 
-int MsgDlgCaptions(const std::u16string& Text, const std::vector<std::u16string>& Params,
+namespace {
+
+int ListAndPresent(const std::u16string& Text, const std::vector<std::u16string>& Params,
                    std::uint16_t TimeLeft, const std::vector<std::u16string>& Captions,
                    TMessageLevel MsgType, bool Retry) {
     if (IgnoreAllMode == iaSame)
@@ -144,7 +145,8 @@ int MsgDlgCaptions(const std::u16string& Text, const std::vector<std::u16string>
     Entry.TimeLeft = TimeLeft;
     List.push_back(std::move(Entry));
     const std::size_t Index = List.size() - 1;
-    if (IgnoreAllMode == iaAll || Presenting || !Presenter) return -1;
+    TMessagePresenter* P = Presenter.load();
+    if (IgnoreAllMode == iaAll || Presenting || !P) return -1;
 
     TMessage Message;
     Message.MsgType = MsgType;
@@ -157,13 +159,44 @@ int MsgDlgCaptions(const std::u16string& Text, const std::vector<std::u16string>
     int Answer;
     {
         TPresentingScope Scope;
-        Answer = Presenter->Present(Message);
+        Answer = P->Present(Message);
     }
     // A presenter that answers through AnswerMessage has set the entry already; a plain one
     // returns its answer, which counts when it names one of the captions.
     if (List[Index].Res < 0 && Answer >= 0 && std::size_t(Answer) < Captions.size())
         AnswerMessage(Index, Answer, iaNone);
     return List[Index].Res;
+}
+
+} // namespace
+
+int MsgDlgCaptions(const std::u16string& Text, const std::vector<std::u16string>& Params,
+                   std::uint16_t TimeLeft, const std::vector<std::u16string>& Captions,
+                   TMessageLevel MsgType, bool Retry) {
+    return OnPresentingThread(
+        [&] { return ListAndPresent(Text, Params, TimeLeft, Captions, MsgType, Retry); });
+}
+
+TDlgBtn MsgDlg(const std::u16string& Text, const std::vector<std::u16string>& Params,
+               std::uint16_t TimeLeft, TDlgButtons Buttons, TMessageLevel MsgType) {
+    std::vector<TDlgBtn> Offered;
+    std::vector<std::u16string> Captions;
+    for (int B = mbOK; B <= mbCancel; ++B)
+        if (Buttons & DlgButtons({TDlgBtn(B)})) {
+            Offered.push_back(TDlgBtn(B));
+            Captions.push_back(DlgBtnCaption(TDlgBtn(B)));
+        }
+    const int Answer = MsgDlgCaptions(Text, Params, TimeLeft, Captions, MsgType, false);
+    return Answer >= 0 && Answer < int(Offered.size()) ? Offered[std::size_t(Answer)] : mbCancel;
+}
+
+TDlgBtn MsgDlg(const std::u16string& Text, TMessageLevel MsgType, TDlgButtons Buttons,
+               std::uint16_t TimeLeft) {
+    return MsgDlg(Text, {}, TimeLeft, Buttons, MsgType);
+}
+
+void SetMessageTimeLeft(std::size_t Index, std::uint16_t Seconds) {
+    List.at(Index).TimeLeft = Seconds;
 }
 
 int AnswerMessage(std::size_t Index, int Res, TIgnoreAll ForAll) {
@@ -228,8 +261,10 @@ std::u16string ErrorCodeToStr(std::uint32_t ErrorCode) {
 
 void ShowMsg(TMessageLevel Level, const std::u16string& Text,
              const std::vector<std::u16string>& Params) {
-    Log(ReplaceParams(Text, Params), Level);
-    Present(Level, Text, Params, {DlgBtnCaption(mbOK)});
+    OnPresentingThread([&] {
+        Log(ReplaceParams(Text, Params), Level);
+        Present(Level, Text, Params, {DlgBtnCaption(mbOK)});
+    });
 }
 
 void Information(const std::u16string& Text) {
@@ -251,28 +286,36 @@ void ErrorMsg(std::uint32_t ErrorCode) {
 // An unanswered question means Retry: a caller that loops on this must not run without a
 // presenter that answers.
 bool ErrorRetry(const std::u16string& Text) {
-    Log(Text, mlError);
-    return PresentButtons(mlError, Text, DlgButtons({mbRetry, mbIgnore})) != mbIgnore;
+    return OnPresentingThread([&] {
+        Log(Text, mlError);
+        return MsgDlg(Text, mlError, DlgButtons({mbRetry, mbIgnore}), QuietSeconds) != mbIgnore;
+    });
 }
 
 bool ErrorRetryConfirmed(const std::u16string& Text) {
-    Log(Text, mlError);
-    return PresentButtons(mlError, Text, DlgButtons({mbRetry, mbIgnore})) == mbRetry;
+    return OnPresentingThread([&] {
+        Log(Text, mlError);
+        return MsgDlg(Text, mlError, DlgButtons({mbRetry, mbIgnore}), QuietSeconds) == mbRetry;
+    });
 }
 
 TDlgBtn Confirmation(const std::u16string& Text, TDlgButtons Buttons) {
-    return PresentButtons(mlConfirmation, Text, Buttons);
+    return MsgDlg(Text, mlConfirmation, Buttons, QuietSeconds);
 }
 
 void IOErrorMessage(const std::u16string& FileName, const std::u16string& ErrorText) {
-    Log(ErrorText + u": " + FileName, mlError);
-    Present(mlError, ErrorText + u"\n%1", {FileName}, {DlgBtnCaption(mbOK)});
+    OnPresentingThread([&] {
+        Log(ErrorText + u": " + FileName, mlError);
+        Present(mlError, ErrorText + u"\n%1", {FileName}, {DlgBtnCaption(mbOK)});
+    });
 }
 
 bool IOErrorMessageRetry(std::u16string& FileName, const std::u16string& ErrorText) {
-    Log(ErrorText + u": " + FileName, mlError);
-    return Present(mlError, ErrorText + u"\n%1", {FileName},
-                   {DlgBtnCaption(mbRetry), DlgBtnCaption(mbIgnore)}, true) == 0;
+    return OnPresentingThread([&] {
+        Log(ErrorText + u": " + FileName, mlError);
+        return Present(mlError, ErrorText + u"\n%1", {FileName},
+                       {DlgBtnCaption(mbRetry), DlgBtnCaption(mbIgnore)}, true) == 0;
+    });
 }
 
 void IOError(const std::u16string& FileName, std::uint32_t ErrorCode) {
@@ -285,10 +328,13 @@ bool IOErrorRetry(std::u16string& FileName, std::uint32_t ErrorCode) {
 
 void Fatal(const std::exception& E, const char* SenderClass) {
     const std::u16string Message = UTF8ToText(E.what());
-    if (SenderClass)
-        Log(ReplaceParams(Message + u" in class %1", {UTF8ToText(SenderClass)}), mlFatalError);
-    else
-        Log(Message, mlFatalError);
+    OnPresentingThread([&] {
+        if (SenderClass)
+            Log(ReplaceParams(Message + u" in class %1", {UTF8ToText(SenderClass)}),
+                mlFatalError);
+        else
+            Log(Message, mlFatalError);
+    });
 }
 
 int TConsolePresenter::Present(const TMessage& Message) {

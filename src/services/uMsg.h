@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -45,6 +46,10 @@ std::u16string DlgBtnCaption(TDlgBtn Button);
 // when there is none of them, and Esc then leaves the question open.
 int EscapeButton(const std::vector<std::u16string>& Captions);
 
+// Seconds of quiet after which a message dialog left alone closes by itself; every message
+// of the program gets this many.
+constexpr std::uint16_t QuietSeconds = 15;
+
 // One message as the presenter receives it. Text holds placeholders %1, %2, ... for Param.
 struct TMessage {
     TMessageLevel MsgType = mlNone;
@@ -52,7 +57,7 @@ struct TMessage {
     std::u16string Text;
     std::vector<std::u16string> Param;
     std::vector<std::u16string> Buttons;
-    std::uint16_t TimeLeft = 15;
+    std::uint16_t TimeLeft = QuietSeconds;
     // Position of the message in the message list. A presenter that lets the user browse
     // the list answers its entries through AnswerMessage.
     std::size_t Index = 0;
@@ -80,6 +85,11 @@ class TMessagePresenter {
     virtual ~TMessagePresenter() = default;
     // Shows the message; returns the index of the chosen caption, or -1 when unanswered.
     virtual int Present(const TMessage& Message) = 0;
+    // Runs Call on the thread that owns the presenter and waits for it. The message routines
+    // hand themselves over this way when a worker thread raises a message, so that the log,
+    // the message list and the dialog are touched by one thread only. A presenter without a
+    // thread of its own runs Call at once.
+    virtual void RunOnPresentingThread(const std::function<void()>& Call) { Call(); }
 };
 
 // Where log lines of messages go until the log exists; nothing by default.
@@ -117,10 +127,21 @@ int MsgDlgCaptions(const std::u16string& Text, const std::vector<std::u16string>
                    std::uint16_t TimeLeft, const std::vector<std::u16string>& Captions,
                    TMessageLevel MsgType, bool Retry);
 
+// The captions of the set's buttons in enumeration order go to MsgDlgCaptions; the chosen
+// caption is mapped back to its button, and an unanswered message gives mbCancel, also when
+// Cancel was not offered.
+TDlgBtn MsgDlg(const std::u16string& Text, const std::vector<std::u16string>& Params,
+               std::uint16_t TimeLeft, TDlgButtons Buttons, TMessageLevel MsgType);
+TDlgBtn MsgDlg(const std::u16string& Text, TMessageLevel MsgType, TDlgButtons Buttons,
+               std::uint16_t TimeLeft);
+
 // The user chose caption Res for the entry at Index. ForAll other than iaNone also becomes
 // the mode of the run. Returns the position of the first entry still unanswered, or -1, so
 // that a browsing presenter knows what to show next.
 int AnswerMessage(std::size_t Index, int Res, TIgnoreAll ForAll);
+
+// Sets the quiet time of the entry at Index; 0 keeps the dialog from closing by itself.
+void SetMessageTimeLeft(std::size_t Index, std::uint16_t Seconds);
 
 std::u16string ReplaceParams(const std::u16string& Text, const std::vector<std::u16string>& Params);
 std::u16string ErrorCodeToStr(std::uint32_t ErrorCode);

@@ -3,6 +3,7 @@
 
 #include "controls/uAPI.h"
 #include "controls/uMenus.h"
+#include "controls/uMsgDlg.h"
 #include "controls/uSounds.h"
 #include "controls/ufFileExt.h"
 #include "files/uConfigFile.h"
@@ -22,14 +23,11 @@
 #include "windows/uAbout.h"
 #include "windows/uSplash.h"
 
-#include <QAbstractButton>
 #include <QActionGroup>
 #include <QApplication>
 #include <QFontDatabase>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMessageBox>
-#include <QPushButton>
 #include <QSocketNotifier>
 #include <QTimer>
 
@@ -41,44 +39,6 @@
 
 namespace {
 
-// The message routines' dialog: a plain message box with the message's own buttons.
-class TBoxPresenter : public TMessagePresenter {
-  public:
-    int Present(const TMessage& Message) override {
-        QMessageBox Box(QApplication::activeWindow());
-        Box.setWindowTitle(Q(MessageLevelName(Message.MsgType)));
-        Box.setText(Q(ReplaceParams(Message.Text, Message.Param)));
-        switch (Message.MsgType) {
-        case mlConfirmation:
-            Box.setIcon(QMessageBox::Question);
-            break;
-        case mlWarning:
-            Box.setIcon(QMessageBox::Warning);
-            break;
-        case mlError:
-        case mlFatalError:
-            Box.setIcon(QMessageBox::Critical);
-            break;
-        default:
-            Box.setIcon(QMessageBox::Information);
-            break;
-        }
-        std::vector<QAbstractButton*> Buttons;
-        for (const std::u16string& Caption : Message.Buttons)
-            Buttons.push_back(Box.addButton(Q(Caption), QMessageBox::AcceptRole));
-        if (Buttons.empty()) Buttons.push_back(Box.addButton(QMessageBox::Ok));
-        // Every question closes with Esc as its Cancel or No.
-        if (const int Escape = Message.Buttons.empty() ? 0 : EscapeButton(Message.Buttons);
-            Escape >= 0)
-            Box.setEscapeButton(Buttons[std::size_t(Escape)]);
-        Box.exec();
-        for (std::size_t I = 0; I < Buttons.size(); ++I)
-            if (Box.clickedButton() == Buttons[I]) return int(I);
-        return -1;
-    }
-};
-
-TBoxPresenter Presenter;
 QTimer* SaveTimer = nullptr;
 // Reading the system's fonts costs more than making a window, so a worker reads them while
 // the windows are made; the font database may be used from any thread.
@@ -218,6 +178,9 @@ void AddHelpEntries(QWidget* MainForm) {
         QObject::connect(AddItem(Help1, "LocalHomepage1", QObject::tr("Local Homepage"),
                                  QObject::tr("Open the program's help pages on this computer")),
                          &QAction::triggered, [Local] { ShellOpen(Local); });
+    QObject::connect(AddItem(Help1, "Messages1", QObject::tr("View Messages..."),
+                             QObject::tr("Look through the messages the program has shown")),
+                     &QAction::triggered, [] { ShowMessages(); });
     QObject::connect(AddItem(Help1, "Parameters1", QObject::tr("View Parameters..."),
                              QObject::tr("List the parameters the program takes on its command "
                                          "line")),
@@ -246,7 +209,7 @@ std::vector<std::u16string> CommandLineItems(int Argc, char** Argv) {
 bool CommonStart(int Mode, const std::vector<std::u16string>& CommandLine) {
     // The folders are checked first of all; a refused one is shown to the user, and logged
     // once the log exists.
-    SetMessagePresenter(&Presenter);
+    SetMessagePresenter(&MsgDlgPresenter());
     InitFolders();
     InitDisplaySettings();
     if (Mode != 1) {
