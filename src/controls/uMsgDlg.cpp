@@ -23,7 +23,9 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <memory>
 
 namespace {
 
@@ -40,8 +42,6 @@ constexpr int WidestNarrowCaption = 70;
 // bottom row.
 constexpr int ScreenReserve = 128;
 constexpr int ScrollBarRoom = 20;
-// Frame and inner margins of the text box, for the measures of its lines.
-constexpr int MemoFrame = 6;
 // A parameter's colour walks the spectrum in steps of this many of its 1530 hues.
 constexpr int ParamHueStep = 128;
 constexpr int SpectrumHues = 1530;
@@ -275,9 +275,13 @@ void TfMsgDlg::Arrange(const TIgnore& Entry) {
     const QStringList Lines = Q(ReplaceParams(Entry.Text, Entry.Param)).split(QLatin1Char('\n'));
 
     int Width = PanelCreated->geometry().right() + 1 + Margin;
-    // Parameters are bold, so the text is measured as the box lays it out.
-    const int TextWidth = int(MemoMsg->document()->idealWidth()) - MemoFrame;
-    Width = std::max(Width, MemoLeft + TextWidth + 12);
+    // Parameters are bold, so the text is measured as the box lays it out, unwrapped.
+    const std::unique_ptr<QTextDocument> Unwrapped(MemoMsg->document()->clone());
+    Unwrapped->setTextWidth(-1);
+    const int InnerMargins = 2 * int(MemoMsg->document()->documentMargin());
+    const int MemoFrame = 2 * MemoMsg->frameWidth() + InnerMargins;
+    const int TextWidth = int(std::ceil(Unwrapped->idealWidth())) - InnerMargins;
+    Width = std::max(Width, MemoLeft + TextWidth + std::max(12, MemoFrame + 2));
     int Buttons = 0;
     for (std::size_t I = 0; I < Entry.Buttons.size(); ++I)
         Buttons += FButtons[I]->width() + Margin;
@@ -294,7 +298,11 @@ void TfMsgDlg::Arrange(const TIgnore& Entry) {
         Width += ScrollBarRoom;
     }
     MemoMsg->setVerticalScrollBarPolicy(Cut ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
-    Width = std::min(Width, Area.width() - 2 * FrameWidth);
+    // Only a line wider than the screen scrolls sideways.
+    const int MaxWidth = Area.width() - 2 * FrameWidth;
+    MemoMsg->setHorizontalScrollBarPolicy(Width > MaxWidth ? Qt::ScrollBarAsNeeded
+                                                           : Qt::ScrollBarAlwaysOff);
+    Width = std::min(Width, MaxWidth);
 
     const int MemoHeight = TextLines * LineHeight + MemoFrame;
     MemoMsg->setGeometry(MemoLeft, MemoTop, Width - MemoLeft - Margin, MemoHeight);
