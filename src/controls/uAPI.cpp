@@ -1,5 +1,6 @@
 #include "controls/uAPI.h"
 
+#include "controls/uBaseForm.h"
 #include "files/uFiles.h"
 #include "graphics/uQtText.h"
 #include "services/uLogger.h"
@@ -9,6 +10,7 @@
 #include <QDBusMessage>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QLabel>
@@ -19,10 +21,11 @@
 
 #include <cerrno>
 #include <optional>
-#include <tuple>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <thread>
+#include <tuple>
+#include <utility>
 
 std::string ShellOpenProgram = "xdg-open";
 
@@ -228,4 +231,75 @@ std::u16string ShortCutToText(std::uint16_t ShortCut) {
     if (ShortCut & 0x4000) Name = u"Ctrl+" + Name;
     if (ShortCut & 0x2000) Name = u"Shift+" + Name;
     return Name;
+}
+
+bool RunFileDialogModal(QFileDialog& Dialog, QStringList& FileNames) {
+    if (Dialog.exec() != QDialog::Accepted) return false;
+    FileNames = Dialog.selectedFiles();
+    return !FileNames.isEmpty();
+}
+
+QStringList DialogNameFilters(std::u16string_view Filter) {
+    const QStringList Parts = Q(Filter).split(QLatin1Char('|'));
+    QStringList Filters;
+    for (qsizetype I = 0; I + 1 < Parts.size(); I += 2) {
+        QString Description = Parts[I];
+        const qsizetype Open = Description.lastIndexOf(QStringLiteral(" ("));
+        if (Open >= 0) Description.truncate(Open);
+        Filters << Description + QStringLiteral(" (") +
+                       QString(Parts[I + 1]).replace(QLatin1Char(';'), QLatin1Char(' ')) +
+                       QLatin1Char(')');
+    }
+    return Filters;
+}
+
+QFileDialog* NewFileDialog(QWidget* Owner, bool Save, std::u16string_view Filter) {
+    auto* Dialog = new QFileDialog(Owner);
+    Dialog->setAcceptMode(Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    Dialog->setFileMode(Save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    Dialog->setOption(QFileDialog::DontConfirmOverwrite, false);
+    Dialog->setNameFilters(DialogNameFilters(Filter.empty() ? AllFilesFilter() : Filter));
+    return Dialog;
+}
+
+void StartDialogAt(QFileDialog& Dialog, const std::u16string& FileName) {
+    const std::u16string Full = ExpandDir(FileName);
+    const std::size_t Slash = Full.rfind(u'/');
+    Dialog.setDirectory(Q(ExistingFolder(Full.substr(0, Slash + 1))));
+    const std::u16string Name = Full.substr(Slash + 1);
+    if (!Name.empty()) Dialog.selectFile(Q(Name));
+}
+
+bool ExecuteDialog(QFileDialog& Dialog, std::u16string& FileName, const TRunFileDialog& Run) {
+    StartDialogAt(Dialog, FileName);
+    QStringList Chosen;
+    if (!Run(Dialog, Chosen) || Chosen.isEmpty()) return false;
+    FileName = ShortDir(U(Chosen.first()));
+    return true;
+}
+
+bool SelectFile(std::u16string& FileName, const std::u16string& Title, const std::u16string& Filter,
+                bool Save) {
+    static QPointer<QFileDialog> Dialogs[2];
+    QPointer<QFileDialog>& Dialog = Dialogs[Save ? 1 : 0];
+    if (!Dialog) {
+        Dialog = NewFileDialog(MainForm(), Save, Filter);
+        Dialog->setObjectName(Save ? "SaveDialog" : "OpenDialog");
+    }
+    Dialog->setNameFilters(DialogNameFilters(Filter.empty() ? AllFilesFilter() : Filter));
+    Dialog->setWindowTitle(Q(Title));
+    return ExecuteDialog(*Dialog, FileName);
+}
+
+bool SelectFolder(std::u16string& Folder, const std::u16string& Caption,
+                  const TRunFileDialog& Run) {
+    QFileDialog Dialog(MainForm(), Caption.empty() ? QString() : Q(u"Select " + Caption + u"."));
+    Dialog.setFileMode(QFileDialog::Directory);
+    Dialog.setOption(QFileDialog::ShowDirsOnly);
+    if (!Folder.empty()) Dialog.setDirectory(Q(ExistingFolder(Folder)));
+    QStringList Chosen;
+    if (!Run(Dialog, Chosen) || Chosen.isEmpty()) return false;
+    Folder = U(Chosen.first());
+    if (!Folder.empty() && Folder.back() != u'/') Folder += u'/';
+    return true;
 }

@@ -268,7 +268,8 @@ void TfMsgDlg::FillButtons(const TIgnore& Entry) {
 // The dialog is as wide as its longest line or its row of buttons needs and as high as its
 // text, within the work area of its monitor; a text too tall for it scrolls.
 void TfMsgDlg::Arrange(const TIgnore& Entry) {
-    const QRect Area = (screen() ? screen() : QGuiApplication::primaryScreen())->availableGeometry();
+    const QRect Area =
+        (screen() ? screen() : QGuiApplication::primaryScreen())->availableGeometry();
     const int FrameHeight = style()->pixelMetric(QStyle::PM_TitleBarHeight);
     const int FrameWidth = 2 * style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
     const QFontMetrics Metrics(MemoMsg->font());
@@ -360,17 +361,19 @@ void TfMsgDlg::Timer1Timer() {
         PanelTimeLeft->clear();
         return;
     }
-    const std::int64_t QuietMs =
-        (PerformanceCounter() - FQuietStart) * 1000 / std::max<std::int64_t>(PerformanceFrequency(), 1);
+    const std::int64_t QuietMs = (PerformanceCounter() - FQuietStart) * 1000 /
+                                 std::max<std::int64_t>(PerformanceFrequency(), 1);
     const std::int64_t Ms = std::int64_t(Entry.TimeLeft) * 1000 - QuietMs;
-    PanelTimeLeft->setText(Q(MsToText(std::max<std::int64_t>(Ms, 0), tdMinSec, 0, false, ofDisplay)));
+    PanelTimeLeft->setText(
+        Q(MsToText(std::max<std::int64_t>(Ms, 0), tdMinSec, 0, false, ofDisplay)));
     if (Ms <= 0 && isVisible()) reject();
 }
 
 void TfMsgDlg::SetShiftDown(bool Down) {
     if (Down == ShiftDown) return;
     ShiftDown = Down;
-    ButtonAll->SetCaption(Down ? QStringLiteral("Never Show") : QStringLiteral("&Use Answer for All"));
+    ButtonAll->SetCaption(Down ? QStringLiteral("Never Show")
+                               : QStringLiteral("&Use Answer for All"));
     ButtonExit->SetCaption(Down ? QStringLiteral("Terminate") : QStringLiteral("&Close Program"));
 }
 
@@ -430,7 +433,8 @@ void TMsgDlgPresenter::RunOnPresentingThread(const std::function<void()>& Call) 
         Call();
         return;
     }
-    QMetaObject::invokeMethod(App, [&Call] { Call(); }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        App, [&Call] { Call(); }, Qt::BlockingQueuedConnection);
 }
 
 TMsgDlgPresenter& MsgDlgPresenter() {
@@ -449,8 +453,8 @@ void ShowMessages() {
 }
 
 bool DeleteFileDialog(const std::u16string& FileName) {
-    if (MsgDlg(u"Delete file %1.", {FileName}, QuietSeconds, DlgButtons({mbYes, mbNo}), mlConfirmation) !=
-        mbYes)
+    if (MsgDlg(u"Delete file %1.", {FileName}, QuietSeconds, DlgButtons({mbYes, mbNo}),
+               mlConfirmation) != mbYes)
         return false;
     return DeleteFileLogged(FileName);
 }

@@ -1,11 +1,11 @@
 #include "controls/ufSounds.h"
 #include "graphics/uQtText.h"
 
+#include "controls/uAPI.h"
 #include "controls/uDialogButtons.h"
 #include "controls/uFlatButton.h"
 #include "controls/uGridView.h"
 #include "controls/uMenus.h"
-#include "controls/uSavePicture.h"
 #include "controls/uSounds.h"
 #include "files/uConfigFile.h"
 #include "files/uFiles.h"
@@ -169,7 +169,7 @@ void TfSounds::Select() {
     const std::vector<int> Rows = SelectedRows();
     if (Rows.empty()) return;
     TFileName FileName = FCopy[std::size_t(Rows.front())].FileName;
-    if (!SelectFile(FileName, QString(), SoundFilter() + u"|" + AllFilesFilter(), false)) return;
+    if (!SelectFile(FileName, {}, SoundFilter() + u"|" + AllFilesFilter(), false)) return;
     for (int R : Rows) {
         SetFile(R, FileName);
         auto Wave = std::make_shared<TWave>();

@@ -39,11 +39,6 @@ std::u16string NameWithoutFolder(const std::u16string& FileName) {
     return Slash == std::u16string::npos ? Name : Name.substr(Slash + 1);
 }
 
-std::u16string FolderOf(const std::u16string& FileName) {
-    const std::size_t Slash = FileName.rfind(u'/');
-    return Slash == std::u16string::npos ? std::u16string() : FileName.substr(0, Slash + 1);
-}
-
 // The kept copies of changed documents, and where the configuration lists them: the names
 // of their documents' files (empty for a new document) under "File" n, the copies under
 // "Copy" n.
@@ -95,31 +90,13 @@ TOpenedFiles* ProgramOpenedFiles() {
     return TheOpenedFiles;
 }
 
-QStringList DialogNameFilters(std::u16string_view Filter) {
-    const QStringList Parts = Q(std::u16string(Filter)).split(QLatin1Char('|'));
-    QStringList Filters;
-    for (qsizetype I = 0; I + 1 < Parts.size(); I += 2) {
-        QString Description = Parts[I];
-        const qsizetype Open = Description.lastIndexOf(QStringLiteral(" ("));
-        if (Open >= 0) Description.truncate(Open);
-        Filters << Description + QStringLiteral(" (") +
-                       QString(Parts[I + 1]).replace(QLatin1Char(';'), QLatin1Char(' ')) +
-                       QLatin1Char(')');
-    }
-    return Filters;
-}
-
 std::u16string FilePosFileName(std::u16string_view FileName) {
     return std::u16string(FileName) + u".metadata";
 }
 
 TOpenedFiles::TOpenedFiles(QWidget* Owner)
     : QObject(Owner), Reopen(new TReopen(this)), FOwner(Owner) {
-    RunFileDialog = [](QFileDialog& Dialog, QStringList& FileNames) {
-        if (Dialog.exec() != QDialog::Accepted) return false;
-        FileNames = Dialog.selectedFiles();
-        return !FileNames.isEmpty();
-    };
+    RunFileDialog = RunFileDialogModal;
     if (TheOpenedFiles) return;
     TheOpenedFiles = this;
     RegisterParam(u"--file", u"Open this filename on startup", [](const std::u16string& Value) {
@@ -546,11 +523,8 @@ void TOpenedFiles::DropFiles(const TFileNames& FileNames) {
 
 QFileDialog* TOpenedFiles::MakeFileDialog(QFileDialog::AcceptMode Mode,
                                           QFileDialog::FileMode Files) const {
-    auto* Dialog = new QFileDialog(FOwner);
-    Dialog->setAcceptMode(Mode);
+    QFileDialog* Dialog = NewFileDialog(FOwner, Mode == QFileDialog::AcceptSave, DialogFilter);
     Dialog->setFileMode(Files);
-    Dialog->setNameFilters(
-        DialogNameFilters(DialogFilter.empty() ? AllFilesFilter() : DialogFilter));
     return Dialog;
 }
 
@@ -567,8 +541,7 @@ QFileDialog& TOpenedFiles::SaveDialog() {
 
 bool TOpenedFiles::RunSaveDialog(std::u16string& FileName) {
     QFileDialog& Dialog = SaveDialog();
-    Dialog.setDirectory(Q(FolderOf(ExpandDir(FileName))));
-    Dialog.selectFile(Q(NameWithoutFolder(FileName)));
+    StartDialogAt(Dialog, FileName);
     QStringList Chosen;
     if (!RunFileDialog(Dialog, Chosen) || Chosen.isEmpty()) return false;
     FileName = U(Chosen.first());
@@ -830,13 +803,8 @@ void TOpenedFiles::Open1Click() {
 }
 
 void TOpenedFiles::OpenDirectory1Click() {
-    QFileDialog Dialog(FOwner, tr("Open Directory"));
-    Dialog.setFileMode(QFileDialog::Directory);
-    Dialog.setOption(QFileDialog::ShowDirsOnly);
-    QStringList Chosen;
-    if (!RunFileDialog(Dialog, Chosen)) return;
-    std::u16string Folder = U(Chosen.first());
-    if (Folder.empty() || Folder.back() != u'/') Folder += u'/';
+    std::u16string Folder;
+    if (!SelectFolder(Folder, {}, RunFileDialog)) return;
     if (OpenedFileLoadFromFile(Folder, false)) OpenedFileChangeFile(this);
 }
 

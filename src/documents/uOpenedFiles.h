@@ -13,6 +13,8 @@
 #include "files/uFile.h"
 #include "services/uLogger.h"
 
+#include "controls/uAPI.h"
+
 #include <QFileDialog>
 #include <QObject>
 #include <QStringList>
@@ -80,8 +82,6 @@ using TOpenedFileNameEvent = std::function<bool(TOpenedFiles& Sender, std::u16st
 using TGetFilePosEvent = std::function<std::u16string(TOpenedFiles& Sender, void* Data)>;
 using TSetFilePosEvent = std::function<void(TOpenedFiles& Sender, const std::u16string& FilePos)>;
 using TChangeFileEvent = std::function<void(QObject* Sender)>;
-// Shows a file dialog and gives the chosen names; false when the user cancelled.
-using TRunFileDialog = std::function<bool(QFileDialog& Dialog, QStringList& FileNames)>;
 
 class TOpenedFiles : public QObject {
     Q_OBJECT
@@ -250,10 +250,6 @@ class TOpenedFiles : public QObject {
 
 // The program's manager while it exists, else null.
 TOpenedFiles* ProgramOpenedFiles();
-
-// The "|"-separated filter of the program ("Daylark Places (*.dlp;*.csv)|*.dlp;*.csv|All
-// Files (*)|*") as the name filters of a Qt file dialog.
-QStringList DialogNameFilters(std::u16string_view Filter);
 
 // The text of a file's position side file: the document's name with ".metadata" appended.
 std::u16string FilePosFileName(std::u16string_view FileName);

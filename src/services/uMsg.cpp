@@ -330,8 +330,7 @@ void Fatal(const std::exception& E, const char* SenderClass) {
     const std::u16string Message = UTF8ToText(E.what());
     OnPresentingThread([&] {
         if (SenderClass)
-            Log(ReplaceParams(Message + u" in class %1", {UTF8ToText(SenderClass)}),
-                mlFatalError);
+            Log(ReplaceParams(Message + u" in class %1", {UTF8ToText(SenderClass)}), mlFatalError);
         else
             Log(Message, mlFatalError);
     });

@@ -2,11 +2,15 @@
 // given and exits with the code the test asks for, so that the interface thread's part (no
 // waiting, the report, the retry) can be watched.
 
+#include "ControlsTestSupport.h"
+
 #include "controls/uAPI.h"
+#include "files/uFiles.h"
 #include "services/uMsg.h"
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileDialog>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -42,6 +46,7 @@ class TestAPI : public QObject {
 
   private slots:
     void initTestCase() {
+        InitFolders();
         QVERIFY(Dir.isValid());
         SetMessagePresenter(&Presenter);
         qputenv("DAYLARK_API_TEST", QFile::encodeName(Dir.path()));
@@ -93,8 +98,8 @@ class TestAPI : public QObject {
         QTest::addColumn<int>("ShortCut");
         QTest::addColumn<QString>("Text");
         QTest::newRow("Ctrl+S") << 16384 + 83 << "Ctrl+S";
-        QTest::newRow("modifiers in fixed order") << 8192 + 16384 + 32768 + 115
-                                                  << "Shift+Ctrl+Alt+F4";
+        QTest::newRow("modifiers in fixed order")
+            << 8192 + 16384 + 32768 + 115 << "Shift+Ctrl+Alt+F4";
         QTest::newRow("unnamed key") << 7 << "SC: 7";
         QTest::newRow("unnamed key keeps the whole value") << 32768 + 7 << "Alt+SC: 32775";
         QTest::newRow("no key, modifier only") << 16384 << "Ctrl+";
@@ -118,6 +123,92 @@ class TestAPI : public QObject {
         ShowProperties(Path("gone.csv").toStdU16String(), nullptr);
         QCOMPARE(int(Presenter.Messages.size()), 1);
         QVERIFY(Presenter.Messages[0].Retry);
+    }
+
+    // The dialog starts in the nearest folder that exists, with the file part chosen; the
+    // answer is stored in the short form, relative to the program folder.
+    void executeDialogStartsNearAndStoresShort() {
+        QFileDialog Dialog;
+        std::u16string Name = Path("gone/deeper/list.csv").toStdU16String();
+        QString StartedIn, Selected;
+        const bool Chosen = ExecuteDialog(Dialog, Name, [&](QFileDialog& D, QStringList& Names) {
+            StartedIn = D.directory().absolutePath();
+            Selected = D.selectedFiles().value(0);
+            Names = {QString::fromStdU16String(ExeDir) + "Maps/World.jpg"};
+            return true;
+        });
+        QVERIFY(Chosen);
+        QCOMPARE(StartedIn, Dir.path());
+        QVERIFY(Selected.endsWith("/list.csv"));
+        QCOMPARE(Name, u"Maps/World.jpg");
+    }
+
+    void selectFolder_data() {
+        QTest::addColumn<QString>("Caption");
+        QTest::addColumn<QString>("Title");
+        QTest::addColumn<bool>("Chosen");
+        QTest::newRow("named") << "Data Folder"
+                               << "Select Data Folder." << true;
+        QTest::newRow("no caption") << ""
+                                    << "" << true;
+        QTest::newRow("cancelled") << "Maps"
+                                   << "Select Maps." << false;
+    }
+    // The answer is the absolute folder with "/" at its end; Cancel leaves it as it was.
+    void selectFolder() {
+        QFETCH(QString, Caption);
+        QFETCH(QString, Title);
+        QFETCH(bool, Chosen);
+        QVERIFY(QDir(Dir.path()).mkpath("sub"));
+        std::u16string Folder = Path("sub/missing/").toStdU16String();
+        const std::u16string Before = Folder;
+        QString SeenTitle, StartedIn;
+        const bool Answered =
+            SelectFolder(Folder, Caption.toStdU16String(), [&](QFileDialog& D, QStringList& Names) {
+                SeenTitle = D.windowTitle();
+                StartedIn = D.directory().absolutePath();
+                Names = {Path("sub")};
+                return Chosen;
+            });
+        QCOMPARE(Answered, Chosen);
+        // Without a caption the toolkit's own title stays.
+        if (!Title.isEmpty()) QCOMPARE(SeenTitle, Title);
+        QVERIFY(Title.isEmpty() == !SeenTitle.startsWith("Select"));
+        QCOMPARE(StartedIn, Path("sub"));
+        QCOMPARE(Folder, Chosen ? (Path("sub") + "/").toStdU16String() : Before);
+    }
+
+    // The open dialog asks for one existing file with the given title and filter, and is the
+    // same dialog at the next question.
+    void selectFileAsksForAnExistingFile() {
+        QFile(Path("sound.wav")).open(QIODevice::WriteOnly);
+        QFileDialog* First = nullptr;
+        QStringList Filters;
+        bool OneExistingFile = false;
+        QString Title;
+        controls_test::WhenModal<QFileDialog>([&](QFileDialog* D) {
+            First = D;
+            Filters = D->nameFilters();
+            Title = D->windowTitle();
+            OneExistingFile = D->fileMode() == QFileDialog::ExistingFile &&
+                              D->acceptMode() == QFileDialog::AcceptOpen;
+            D->selectFile(Path("sound.wav"));
+            QMetaObject::invokeMethod(D, "accept", Qt::QueuedConnection);
+        });
+        std::u16string Name = Path("").toStdU16String();
+        QVERIFY(SelectFile(Name, u"Sound", u"Sound Wave (*.wav)|*.wav", false));
+        QCOMPARE(Name, ShortDir(Path("sound.wav").toStdU16String()));
+        QCOMPARE(Title, QStringLiteral("Sound"));
+        QCOMPARE(Filters, QStringList{"Sound Wave (*.wav)"});
+        QVERIFY(OneExistingFile);
+        QFileDialog* Second = nullptr;
+        controls_test::WhenModal<QFileDialog>([&](QFileDialog* D) {
+            Second = D;
+            D->reject();
+        });
+        QVERIFY(!SelectFile(Name, {}, {}, false));
+        QCOMPARE(Second, First);
+        QCOMPARE(Second->nameFilters(), QStringList{"All Files (*)"});
     }
 
     // A step for an object that has gone by the time the work ends is dropped.

@@ -95,8 +95,8 @@ class TestMsgDlg : public QObject {
                               Shift ? Qt::ShiftModifier : Qt::NoModifier);
         });
         QCOMPARE(Confirmation(u"Overwrite %1?", YesNo), mbNo);
-        QCOMPARE(AllCaption, Shift ? QStringLiteral("&Never Show")
-                                   : QStringLiteral("&Use Answer for All"));
+        QCOMPARE(AllCaption,
+                 Shift ? QStringLiteral("&Never Show") : QStringLiteral("&Use Answer for All"));
         QCOMPARE(IgnoreAll(), Shift ? iaAll : iaSame);
 
         bool Shown = false;
@@ -160,8 +160,8 @@ class TestMsgDlg : public QObject {
     void workerMessageShowsOnInterfaceThread() {
         bool OnInterfaceThread = false;
         WhenModal<TfMsgDlg>([&](TfMsgDlg* D) {
-            OnInterfaceThread = QThread::currentThread() == qApp->thread() &&
-                                D->thread() == qApp->thread();
+            OnInterfaceThread =
+                QThread::currentThread() == qApp->thread() && D->thread() == qApp->thread();
             Answer(D, 0)->click();
         });
         std::atomic<int> Result = -1;
