@@ -174,6 +174,17 @@ class TestMsgDlg : public QObject {
         QCOMPARE(MessageList().size(), std::size_t(1));
     }
 
+    // "Close Program" leaves the message unanswered and asks the main window to close.
+    void closeProgramClosesTheMainWindow() {
+        QWidget Main;
+        Main.show();
+        SetMainForm(&Main);
+        WhenModal<TfMsgDlg>([](TfMsgDlg* D) { D->ButtonExit->click(); });
+        QCOMPARE(Confirmation(u"Go on?", DlgButtons({mbYes, mbNo})), mbCancel);
+        QTRY_VERIFY(!Main.isVisible());
+        SetMainForm(nullptr);
+    }
+
     void showMessagesWithoutMessages() {
         QString Text;
         WhenModal<TfMsgDlg>([&Text](TfMsgDlg* D) {
