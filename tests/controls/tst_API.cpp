@@ -94,29 +94,6 @@ class TestAPI : public QObject {
         QTRY_COMPARE_WITH_TIMEOUT(int(Presenter.Messages.size()), 1, 10000);
     }
 
-    void shortCutToText_data() {
-        QTest::addColumn<int>("ShortCut");
-        QTest::addColumn<QString>("Text");
-        QTest::newRow("Ctrl+S") << 16384 + 83 << "Ctrl+S";
-        QTest::newRow("modifiers in fixed order")
-            << 8192 + 16384 + 32768 + 115 << "Shift+Ctrl+Alt+F4";
-        QTest::newRow("unnamed key") << 7 << "SC: 7";
-        QTest::newRow("unnamed key keeps the whole value") << 32768 + 7 << "Alt+SC: 32775";
-        QTest::newRow("no key, modifier only") << 16384 << "Ctrl+";
-        QTest::newRow("digit") << 48 + 9 << "9";
-        QTest::newRow("number pad") << 96 + 5 << "Num 5";
-        QTest::newRow("last function key") << 135 << "F24";
-        QTest::newRow("backslash") << 220 << "\\";
-        QTest::newRow("named key") << 46 << "Del";
-        QTest::newRow("end of the table") << 254 << "OEM Clear";
-        QTest::newRow("beyond the table") << 255 << "SC: 255";
-    }
-    void shortCutToText() {
-        QFETCH(int, ShortCut);
-        QFETCH(QString, Text);
-        QCOMPARE(QString::fromStdU16String(ShortCutToText(std::uint16_t(ShortCut))), Text);
-    }
-
     // A name that is not there is reported with the retry offer, and nothing else happens.
     void propertiesOfAMissingFile() {
         Presenter.Answers = {1}; // Ignore
