@@ -1,6 +1,7 @@
 #include "windows/uExportTable.h"
 #include "graphics/uQtText.h"
 
+#include "controls/uAPI.h"
 #include "controls/uDialogButtons.h"
 #include "controls/uEditBox.h"
 #include "controls/uFlatButton.h"
@@ -17,6 +18,7 @@
 
 #include <condition_variable>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -89,14 +91,14 @@ TfExportTable::TfExportTable(QWidget* Owner) : TBaseForm(Owner, QStringLiteral("
 
 void TfExportTable::Browse() {
     const bool Calendar = ComboBoxFormat->currentIndex() == 1;
-    QFileDialog Dialog(this, tr("Export Table"), EditFile->text(),
-                       Calendar ? tr("iCalendar files (*.ics)") : tr("CSV files (*.csv)"));
-    Dialog.setObjectName("ExportFileDialog");
-    Dialog.setAcceptMode(QFileDialog::AcceptSave);
-    Dialog.setFileMode(QFileDialog::AnyFile);
-    Dialog.setDefaultSuffix(Calendar ? "ics" : "csv");
-    if (Dialog.exec() == QDialog::Accepted && !Dialog.selectedFiles().isEmpty())
-        EditFile->setText(Dialog.selectedFiles().first());
+    const std::unique_ptr<QFileDialog> Dialog(NewFileDialog(
+        this, true, Calendar ? u"iCalendar files (*.ics)|*.ics" : u"CSV files (*.csv)|*.csv"));
+    Dialog->setWindowTitle(tr("Export Table"));
+    Dialog->setObjectName("ExportFileDialog");
+    Dialog->setDefaultSuffix(Calendar ? "ics" : "csv");
+    StartDialogAt(*Dialog, U(EditFile->text()));
+    QStringList Chosen;
+    if (RunFileDialogModal(*Dialog, Chosen)) EditFile->setText(Chosen.first());
 }
 
 std::u16string TfExportTable::Problem() const {
