@@ -2,6 +2,7 @@
 
 #include "controls/uFlatButton.h"
 #include "controls/uFrameTimer.h"
+#include "controls/uSounds.h"
 #include "files/uFiles.h"
 #include "graphics/uColor.h"
 #include "graphics/uQtText.h"
@@ -422,6 +423,7 @@ void TfMsgDlg::mousePressEvent(QMouseEvent* Event) {
 
 int TMsgDlgPresenter::Present(const TMessage& Message) {
     if (TfMsgDlg::OnScreen()) return -1;
+    PlayMessageSound(Message.MsgType);
     TfMsgDlg Dialog(ActiveForm());
     Dialog.Execute(Message.Index);
     return -1;
