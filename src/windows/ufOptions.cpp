@@ -1,5 +1,6 @@
 #include "windows/ufOptions.h"
 
+#include "controls/uAPI.h"
 #include "controls/uDialogButtons.h"
 #include "controls/uEditBox.h"
 #include "controls/uFlatButton.h"
@@ -17,7 +18,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFileDialog>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
@@ -93,21 +93,6 @@ std::u16string OptionText(const TOption& O, const TParam& P) {
     default:
         return P.Str;
     }
-}
-
-// The file question of a file option: an existing file, starting at the option's value.
-bool SelectOptionFile(std::u16string& FileName, const std::u16string& Caption) {
-    const QString Chosen = QFileDialog::getOpenFileName(ActiveForm(), Q(Caption), Q(FileName));
-    if (Chosen.isEmpty()) return false;
-    FileName = U(Chosen);
-    return true;
-}
-
-bool SelectOptionFolder(std::u16string& Folder, const std::u16string& Caption) {
-    const QString Chosen = QFileDialog::getExistingDirectory(ActiveForm(), Q(Caption), Q(Folder));
-    if (Chosen.isEmpty()) return false;
-    Folder = U(Chosen);
-    return true;
 }
 
 } // namespace
@@ -482,10 +467,10 @@ void TfOptions::EditOption(int I) {
         Done = GetString(Caption, P.Str, O.DefaultStr);
         break;
     case vsFilename:
-        Done = SelectOptionFile(P.Str, Caption);
+        Done = SelectFile(P.Str, Caption, {}, false);
         break;
     case vsDirectory:
-        Done = SelectOptionFolder(P.Str, Caption);
+        Done = SelectFolder(P.Str, Caption);
         break;
     case vsTime:
         Done = GetTime(Caption, P.Num, O.Minimum, O.Default, O.Maximum);
