@@ -159,7 +159,9 @@ void TfMsgDlg::Execute(std::size_t Item) {
     TheDialog = this;
     FQuietStart = PerformanceCounter();
     ShowItem(std::min(Item, MessageList().size() - 1));
-    move(CenteredOver(parentWidget()));
+    // An owner not on screen yet (a message of the start-up) has no place to centre over.
+    QWidget* Owner = parentWidget();
+    move(CenteredOver(Owner && Owner->isVisible() ? Owner : nullptr));
     Timer1->SetEnabled(true);
     exec();
     TheDialog = nullptr;
