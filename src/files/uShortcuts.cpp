@@ -3,34 +3,45 @@
 #include "files/uFileExt.h"
 #include "files/uFiles.h"
 #include "files/uProjectInfo.h"
-#include "files/uRunProgram.h"
 #include "services/uMsg.h"
 #include "text/uCharset.h"
 
 #include <sys/stat.h>
 
 #include <cstdlib>
+#include <sstream>
+#include <string_view>
 
 namespace {
-
-// How long the desktop's folder query may take before the usual folder is assumed.
-constexpr int UserDirTimeoutMs = 5000;
 
 std::u16string EntryName() {
     return ProjectInfo(piProductName) + u".desktop";
 }
 
-// The user's desktop folder as the desktop names it (it may be translated, "Plocha"), else
-// "Desktop" in the home folder.
+// The user's desktop folder as the desktop names it (it may be translated, "Plocha"): the line
+// XDG_DESKTOP_DIR="$HOME/..." of the user's folder list, else "Desktop" in the home folder.
 std::u16string DesktopFolder() {
-    const TProgramRun Run = RunProgram({"xdg-user-dir", "DESKTOP"}, UserDirTimeoutMs);
-    std::string Dir = Run.Error == 0 && Run.ExitCode == 0 ? Run.Output : std::string();
-    while (!Dir.empty() && (Dir.back() == '\n' || Dir.back() == '\r'))
-        Dir.pop_back();
-    if (Dir.empty() || Dir[0] != '/') {
-        const char* Home = std::getenv("HOME");
-        if (!Home || Home[0] != '/') return {};
-        Dir = std::string(Home) + "/Desktop";
+    const char* Home = std::getenv("HOME");
+    if (!Home || Home[0] != '/') return {};
+    const std::u16string List = ConfigHome() + u"user-dirs.dirs";
+    std::string Bytes;
+    std::string Dir = std::string(Home) + "/Desktop";
+    if (FileExistsEx(List) && ReadBufferFromFile(List, Bytes)) {
+        std::istringstream Lines(Bytes);
+        for (std::string Line; std::getline(Lines, Line);) {
+            constexpr std::string_view Key = "XDG_DESKTOP_DIR=\"";
+            if (!Line.starts_with(Key)) continue;
+            const std::size_t End = Line.rfind('"');
+            if (End <= Key.size()) break;
+            std::string Value = Line.substr(Key.size(), End - Key.size());
+            if (Value == "$HOME")
+                Dir = Home;
+            else if (Value.starts_with("$HOME/"))
+                Dir = std::string(Home) + Value.substr(5);
+            else if (Value.starts_with("/"))
+                Dir = Value;
+            break;
+        }
     }
     return UTF8ToText(Dir) + u"/";
 }

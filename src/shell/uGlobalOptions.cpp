@@ -60,9 +60,14 @@ constexpr TShortcut ShortcutOf(int Index) {
     }
 }
 
+// Every window redrawn in the look of the options; nothing to do while it is the look they
+// already have, as at most starts.
 void ApplyLook() {
-    WindowBackgroundTexture = GlobalOptionOn(goWindowBackgroundTexture);
-    WindowBackgroundColor = TColor(std::uint32_t(GlobalOptionNum(goWindowBackgroundColor)));
+    const bool Texture = GlobalOptionOn(goWindowBackgroundTexture);
+    const TColor Color = TColor(std::uint32_t(GlobalOptionNum(goWindowBackgroundColor)));
+    if (Texture == WindowBackgroundTexture && Color == WindowBackgroundColor) return;
+    WindowBackgroundTexture = Texture;
+    WindowBackgroundColor = Color;
     ApplyWindowLook();
 }
 
