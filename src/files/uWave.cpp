@@ -128,8 +128,20 @@ template <class TSample>
 
 // The conversion of 8- or 16-bit samples. The 32-bit products vectorise well only with the
 // wider integer instructions, so a copy for processors that have them is chosen when the
-// program starts.
-[[gnu::target_clones("avx2", "default")]] void ConvertSamples(
+// program is loaded. The loader makes that choice before a sanitizer's run-time is ready, so
+// the sanitizer builds keep the one plain copy.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define DAYLARK_SAMPLE_CLONES
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) ||                      \
+    __has_feature(memory_sanitizer)
+#define DAYLARK_SAMPLE_CLONES
+#endif
+#endif
+#ifndef DAYLARK_SAMPLE_CLONES
+#define DAYLARK_SAMPLE_CLONES [[gnu::target_clones("avx2", "default")]]
+#endif
+DAYLARK_SAMPLE_CLONES void ConvertSamples(
     std::uint16_t Bits, const std::uint8_t* In, std::uint8_t* Out, std::uint32_t Frames,
     std::uint16_t From, std::uint16_t To, std::int32_t Left, std::int32_t Right) {
     if (Bits == 16)
