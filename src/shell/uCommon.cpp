@@ -5,8 +5,10 @@
 #include "controls/uMenus.h"
 #include "controls/uMsgDlg.h"
 #include "controls/uSounds.h"
+#include "controls/uTranslateForms.h"
 #include "controls/ufFileExt.h"
 #include "files/uConfigFile.h"
+#include "files/uDictionary.h"
 #include "files/uFileExt.h"
 #include "files/uShortcuts.h"
 #include "files/uFiles.h"
@@ -117,6 +119,7 @@ void AddFileEntries(QWidget* MainForm) {
 void AddOptionsEntries(QWidget* MainForm) {
     QMenu* Options1 = FindMenu(MainForm, "Options1");
     if (!Options1) return;
+    CreateLanguageMenu(Options1);
     if (!Options1->isEmpty()) Options1->addSeparator();
     QObject::connect(AddItem(Options1, "GlobalOptions1", QObject::tr("Global Options..."),
                              QObject::tr("Shortcuts, start at logon, the windows' look and the "
@@ -241,6 +244,9 @@ bool CommonStart(int Mode, const std::vector<std::u16string>& CommandLine) {
                             [](bool Save) { RWGlobalOptions(*MainIni, Save); });
         MainIni->RegisterRW(&UpdateOwner, RWUpdate);
     }
+    CreateDictionary();
+    // Every window appears in the chosen language, the dialogs made later included.
+    InstallFormTranslator();
     if (Mode != 1) {
         if (GlobalOptionOn(goShowSplashScreenWhenApplicationStarts) &&
             !MinimizedOnCommandLine(CommandLine))
@@ -293,6 +299,7 @@ void CommonAfterCreate(QWidget* MainForm, const std::vector<std::u16string>& Com
     // A first run puts the program into the application menu, unless its package did.
     if (IsFirstRun() && !ProgramEntryInstalled()) SetShortcut(scStartMenu, true);
     ReadSystemGlobalOptions();
+    TranslateForm(MainForm);
     // Shown beside the program rather than before it, so that the program can be used at
     // once and closing it closes the options too.
     if (IsFirstRun()) QTimer::singleShot(0, MainForm, [] { ShowGlobalOptions(false); });
@@ -319,6 +326,7 @@ void CommonFree(const std::function<void()>& FreeMainForm) {
     delete SaveTimer;
     SaveTimer = nullptr;
     if (FontDatabaseRead.valid()) FontDatabaseRead.wait();
+    if (Dictionary) Dictionary->UnregisterLanguage();
     FreeSounds();
     FreeFileTypes();
     HideSplash(true);
@@ -329,6 +337,7 @@ void CommonFree(const std::function<void()>& FreeMainForm) {
                               [](bool Save) { RWGlobalOptions(*MainIni, Save); });
         MainIni->UnregisterRW(&UpdateOwner, RWUpdate);
     }
+    FreeDictionary();
     FreeMainIni();
     delete InstanceNotifier;
     InstanceNotifier = nullptr;

@@ -1,8 +1,9 @@
 #pragma once
 // The services every program of the application shares, set up around its main window by
 // three hooks that the entry sequence calls: one running instance, the log, the
-// configuration file with its periodic save, the message dialogs, the command line and the
-// common menu entries; and their release, in order, at the end.
+// configuration file with its periodic save, the translation of every window, the message
+// dialogs, the command line and the common menu entries; and their release, in order, at the
+// end.
 
 #include <functional>
 #include <string>
@@ -16,8 +17,8 @@ class QWidget;
 bool CommonStart(int Mode, const std::vector<std::u16string>& CommandLine);
 
 // Runs once the main window exists: registers the parameters "Help", "Minimized" and "Exit",
-// reads the command line and adds the common entries to the menus named "File1",
-// "Options1" and "Help1".
+// reads the command line, adds the common entries to the menus named "File1", "Options1" (the
+// language menu first) and "Help1", and translates the window.
 void CommonAfterCreate(QWidget* MainForm, const std::vector<std::u16string>& CommandLine);
 
 // What ends the program without questions when a signal asks it to end (SIGTERM, SIGINT,
@@ -29,8 +30,8 @@ void CommonOnEndSignal(std::function<void()> EndWithoutQuestions);
 // The command line asked for a minimized start.
 bool StartMinimized();
 
-// Runs after the message loop: FreeMainForm frees the main window, then the configuration
-// file and the log are freed, in this order.
+// Runs after the message loop: the language setting is written, FreeMainForm frees the main
+// window, then the dictionary, the configuration file and the log are freed, in this order.
 void CommonFree(const std::function<void()>& FreeMainForm);
 
 // The command line of the process as the program's items, the program first.

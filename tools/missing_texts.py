@@ -1,0 +1,170 @@
+#!/usr/bin/env python3
+"""Lists the program's texts that a language file does not translate.
+
+    tools/missing_texts.py data/Languages/Czech.csv [more language files...]
+    tools/missing_texts.py --list          the program's texts, one a line
+
+The program's texts are the string literals of the sources of the windowed program (src/, the
+command-line tool left out, as it speaks English only): the literals passed to tr(), and the
+16-bit literals u"..." that read as words shown to a user. A literal is left out when it names
+something rather than saying it (a key, an identifier, a file name, a colour name), when it goes
+only to the log, or when tools/untranslated_texts.txt lists it (texts the program never shows,
+and names that stay as they are in every language).
+
+A language file covers a text when one of its English phrases equals the text once the
+accelerator marks "&" are dropped, the case ignored, and the blanks and punctuation at both ends
+(the "..." of a command, the ":" of a label, the "|- " of a sub-item) left aside: the dictionary
+replaces the phrase and keeps what is around it. A text of several lines needs a phrase for each
+line, as a record of the file is one line. Fragments of a longer message ("Only the first
+", " places were read.") are texts of their own, as the message is translated after it is put
+together. The exit code is 1 when a file misses a text."""
+import os
+import re
+import sys
+
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
+SOURCES = os.path.join(ROOT, "src")
+LEFT_OUT_FOLDERS = {"cli"}
+IGNORED = os.path.join(ROOT, "tools", "untranslated_texts.txt")
+
+TR = re.compile(r'\btr\(\s*((?:"(?:[^"\\]|\\.)*"\s*)+)\)')
+WIDE = re.compile(r'\bu"((?:[^"\\]|\\.)*)"')
+NARROW = re.compile(r'"((?:[^"\\]|\\.)*)"')
+# Lines whose literals go to the log or name files and settings only.
+LOG_ONLY = re.compile(r'\b(MainLogAdd|LogAdd|Debug|Add|RW[A-Za-z]*|Write(Num|List|String)|'
+                      r'Read(Num|List|String)|Numbered|GetSection|ValueExists|SectionExists)\(|'
+                      r'\bSection = ')
+ENDS = " \t\r\n.:;,!?|-()'\"\u2026"
+
+
+def unescape(text):
+    text = re.sub(r'\\u([0-9A-Fa-f]{4})', lambda m: chr(int(m.group(1), 16)), text)
+    return (text.replace('\\n', '\n').replace('\\t', '\t').replace('\\r', '\r')
+            .replace('\\"', '"').replace('\\\\', '\\'))
+
+
+def is_name(text):
+    """A literal that names something instead of saying it."""
+    if not re.search(r'[A-Za-z]{2}', text):
+        return True
+    if ' ' in text.strip() or '\n' in text:
+        return False
+    word = text.strip()
+    # A small word with a blank beside it is a piece of a sentence (" since ", " days").
+    if word != text and re.fullmatch(r'[a-z]+', word):
+        return False
+    return bool(re.search(r'[a-z][A-Z]|[A-Za-z][0-9]|[_/\\=]|^[.\-]|\.[a-z]{2,4}$|^[a-z]+$', word)
+                or re.fullmatch(r'[A-Z0-9]+', word))
+
+
+def core(text):
+    text = re.sub(r'&(&?)', r'\1', text)
+    return text.strip(ENDS).upper()
+
+
+def pieces(text):
+    """The lines (and the columns of a table's line) of a text that need a phrase each: a
+    language file's record is one line."""
+    return [c for c in (core(line) for line in re.split(r"[\n\t]", text))
+            if re.search(r"[A-Za-z]{2}", c)]
+
+
+def split_record(line):
+    """The fields of a language file's line, read as the program reads delimited text: a tab,
+    a comma or a semicolon separates, double quotes quote, nothing is trimmed."""
+    fields, field, quoted, i = [], "", False, 0
+    while i < len(line):
+        c = line[i]
+        if quoted:
+            if c == '"' and line[i + 1:i + 2] == '"':
+                field += '"'
+                i += 1
+            elif c == '"':
+                quoted = False
+            else:
+                field += c
+        elif c == '"':
+            quoted = True
+        elif c in "\t,;":
+            fields.append(field)
+            field = ""
+        else:
+            field += c
+        i += 1
+    fields.append(field)
+    return fields
+
+
+def ignored():
+    names = set()
+    if os.path.exists(IGNORED):
+        with open(IGNORED, encoding="utf-8") as f:
+            for line in f:
+                line = line.rstrip("\n")
+                # A comment line starts with "# "; "\n" stands for a line break.
+                if line and not line.startswith("# "):
+                    names.add(unescape(line))
+    return names
+
+
+def program_texts():
+    skip = ignored()
+    texts = {}
+    for folder, dirs, files in os.walk(SOURCES):
+        rel = os.path.relpath(folder, SOURCES)
+        if rel.split(os.sep)[0] in LEFT_OUT_FOLDERS:
+            continue
+        for name in sorted(files):
+            if not name.endswith((".cpp", ".h")):
+                continue
+            path = os.path.join(folder, name)
+            with open(path, encoding="utf-8") as f:
+                source = f.read()
+            for number, line in enumerate(source.split("\n"), 1):
+                stripped = line.strip()
+                if stripped.startswith("//") or stripped.startswith("#include") or LOG_ONLY.search(line):
+                    continue
+                found = []
+                for m in TR.finditer(line):
+                    found += [unescape(x) for x in NARROW.findall(m.group(1))]
+                found += [unescape(x) for x in WIDE.findall(line)]
+                for text in found:
+                    if not text.strip() or text in skip or is_name(text):
+                        continue
+                    texts.setdefault(text, f"src/{os.path.relpath(path, SOURCES)}:{number}")
+    return texts
+
+
+def language_phrases(file_name):
+    phrases = set()
+    with open(file_name, encoding="utf-8-sig") as f:
+        for line in f:
+            line = line.rstrip("\r\n")
+            if not line or line.startswith("#"):
+                continue
+            phrases.add(core(split_record(line)[0]))
+    return phrases
+
+
+def main(argv):
+    texts = program_texts()
+    if argv[1:] == ["--list"]:
+        for text in sorted(texts):
+            print(text.replace("\n", "\\n"))
+        return 0
+    if len(argv) < 2:
+        print(__doc__, file=sys.stderr)
+        return 2
+    missing_any = False
+    for file_name in argv[1:]:
+        phrases = language_phrases(file_name)
+        missing = sorted((t, where) for t, where in texts.items()
+                         if any(p not in phrases for p in pieces(t)))
+        for text, where in missing:
+            print(f"{file_name}: missing \"{text}\" ({where})".replace("\n", "\\n"))
+        missing_any = missing_any or bool(missing)
+    return 1 if missing_any else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
