@@ -2,6 +2,7 @@
 #include "graphics/uQtText.h"
 
 #include "controls/uImageView.h"
+#include "files/uDictionary.h"
 #include "files/uFiles.h"
 #include "windows/uDrawings.h"
 #include "windows/uMain.h"
@@ -178,15 +179,17 @@ void TfResults::ShowTexts(const TResultTexts& Texts) {
     Set(EditNightLength, Texts.NightLength);
 }
 
+// The twilight fields hold words where the Sun stays down or up ("no twilight"), and the
+// polar line is a sentence, so both are shown in the chosen language.
 void TfResults::ShowTwilightTexts(const TTwilightTexts& Texts, const std::u16string& PolarText) {
     for (int K = 0; K < 3; ++K) {
-        EditDawn[K]->setText(Q(Texts.Dawn[std::size_t(K)]));
-        EditDusk[K]->setText(Q(Texts.Dusk[std::size_t(K)]));
+        EditDawn[K]->setText(Q(Translate(Texts.Dawn[std::size_t(K)])));
+        EditDusk[K]->setText(Q(Translate(Texts.Dusk[std::size_t(K)])));
     }
     EditNoon->setText(Q(Texts.SolarNoon));
     EditNoonAltitude->setText(Q(Texts.NoonAltitude));
     EditDayChange->setText(Q(Texts.DayLengthChange));
-    LabelPolar->setText(Q(PolarText));
+    LabelPolar->setText(Q(Translate(PolarText)));
 }
 
 void TfResults::ShowTwilight(bool Visible) {

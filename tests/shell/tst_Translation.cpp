@@ -1,0 +1,145 @@
+// Daylark in another language: the language chosen in the settings translates the main
+// window's menus and controls (not its caption), the results window and the messages (not
+// their parameters); on a first start the locale's language is chosen.
+
+#include "files/uDictionary.h"
+#include "files/uFiles.h"
+#include "services/uMsg.h"
+#include "shell/uCommon.h"
+#include "windows/uMain.h"
+#include "windows/uResults.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cstdlib>
+
+class TTranslationTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir Home;
+    TfMain* Main = nullptr;
+
+    template <class T = QWidget> T* Child(const char* Name) const {
+        T* C = Main->findChild<T*>(QString::fromLatin1(Name));
+        if (!C) qFatal("no control %s", Name);
+        return C;
+    }
+    QString Title(const char* Menu) const { return Child<QMenu>(Menu)->title(); }
+
+    // A start with its own settings folder; Ini, when given, is its configuration.
+    void Start(const QString& Folder, const QByteArray& Ini = {}) {
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(Home.filePath(Folder)));
+        if (!Ini.isEmpty()) {
+            QDir().mkpath(Home.filePath(Folder + "/Morvex/Daylark"));
+            QFile File(Home.filePath(Folder + "/Morvex/Daylark/Daylark.ini"));
+            QVERIFY(File.open(QIODevice::WriteOnly));
+            File.write("\xEF\xBB\xBF\r\n" + Ini);
+        }
+        const std::vector<std::u16string> Items = {u"daylark"};
+        QVERIFY(CommonStart(0, Items));
+        Main = new TfMain;
+        CommonAfterCreate(Main, Items);
+        Main->show();
+        QVERIFY(QTest::qWaitForWindowExposed(Main));
+    }
+
+    void Stop() {
+        Main->close();
+        TfMain* M = Main;
+        Main = nullptr;
+        CommonFree([M] { delete M; });
+    }
+
+    static QString SavedLanguage(const QString& IniFile) {
+        QFile File(IniFile);
+        if (!File.open(QIODevice::ReadOnly)) return {};
+        for (const QByteArray& Line : File.readAll().split('\n'))
+            if (Line.startsWith("Language=")) return QString::fromUtf8(Line.mid(9)).trimmed();
+        return {};
+    }
+
+  private slots:
+    void initTestCase() {
+        QVERIFY(Home.isValid());
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(Home.filePath("runtime")));
+        QDir().mkpath(Home.filePath("runtime"));
+        QFile::setPermissions(Home.filePath("runtime"),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qunsetenv("LC_ALL");
+        qunsetenv("LC_MESSAGES");
+        qputenv("LANG", "de_DE.UTF-8");
+    }
+
+    void cleanup() {
+        if (Main) Stop();
+    }
+
+    void firstStartTakesTheLocalesLanguage() {
+        Start("first");
+        QCOMPARE(Title("File1"), QString("Datei"));
+        QCOMPARE(Title("Options1"), QString("Optionen"));
+        QCOMPARE(Child<QAction>("Exit1")->text(), QString("Beenden"));
+        const QString Ini = QString::fromStdU16String(MainIniFile);
+        Stop();
+        QCOMPARE(SavedLanguage(Ini), QString("German"));
+    }
+
+    void theChosenLanguageTranslatesWindowsMenusAndMessages() {
+        Start("czech", "[Options]\r\nLanguage=Czech\r\n");
+        QVERIFY(Main->windowTitle().startsWith("Daylark"));
+        QCOMPARE(Title("File1"), QString("Soubor"));
+        QCOMPARE(Title("Date1"), QString("Datum"));
+        QCOMPARE(Child<QAction>("NextDay1")->text(), QString("Další den"));
+        QCOMPARE(Child<QAction>("Cross1")->text(), QString("|- Křížek"));
+        QCOMPARE(Child<QLabel>("LabelLongitude")->text(), QString("Délka"));
+        QCOMPARE(Child<QPushButton>("ButtonAdd")->text().remove('&'), QString("Přidat"));
+
+        auto* Results = Child<TfResults>("fResults");
+        QCOMPARE(Results->windowTitle(), QString("Výsledky"));
+        QCOMPARE(Results->findChild<QLabel*>("LabelSunrise")->text(), QString("Východ"));
+        QCOMPARE(Results->findChild<QLineEdit*>("EditNoonAltitude")->toolTip(),
+                 QString("Výška středu Slunce"));
+
+        // A message in Czech around its untouched parameter.
+        QString Shown, Caption;
+        QTimer::singleShot(0, [&] {
+            auto* Box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!Box) return;
+            Shown = Box->text();
+            Caption = Box->windowTitle();
+            Box->done(0);
+        });
+        Warning(u"Command line file %1 not found.", {u"/tmp/Open Map"});
+        QCOMPARE(Caption, QString("Upozornění"));
+        QCOMPARE(Shown, QString("Soubor '/tmp/Open Map' z příkazového řádku nebyl nalezen."));
+
+        Main->grab().save("/tmp/czech.png");
+
+        // The language menu: English first, the locale's language marked, the chosen one
+        // checked; a choice is saved and waits for the next start.
+        auto* Language1 = Child<QMenu>("Language1");
+        QCOMPARE(Language1->title(), QString("Jazyk"));
+        QStringList Captions;
+        for (QAction* A : Language1->actions())
+            Captions << A->text() + (A->isChecked() ? "*" : "");
+        QCOMPARE(Captions, (QStringList{"English", "Czech*", "German (Výchozí)"}));
+        Language1->actions().first()->trigger();
+        QVERIFY(Language1->actions().first()->isChecked());
+        QCOMPARE(Title("File1"), QString("Soubor"));
+
+        const QString Ini = QString::fromStdU16String(MainIniFile);
+        Stop();
+        QCOMPARE(SavedLanguage(Ini), QString("English"));
+    }
+};
+
+QTEST_MAIN(TTranslationTest)
+#include "tst_Translation.moc"
