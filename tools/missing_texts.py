@@ -3,6 +3,9 @@
 
     tools/missing_texts.py data/Languages/Czech.csv [more language files...]
     tools/missing_texts.py --list          the program's texts, one a line
+    tools/missing_texts.py --shown FILE LANGUAGE.csv...
+                                           also the texts in FILE, one a line, as the running
+                                           program's windows showed them
 
 The program's texts are the string literals of the sources of the windowed program (src/, the
 command-line tool left out, as it speaks English only): the literals passed to tr(), and the
@@ -17,7 +20,9 @@ accelerator marks "&" are dropped, the case ignored, and the blanks and punctuat
 replaces the phrase and keeps what is around it. A text of several lines needs a phrase for each
 line, as a record of the file is one line. Fragments of a longer message ("Only the first
 ", " places were read.") are texts of their own, as the message is translated after it is put
-together. The exit code is 1 when a file misses a text."""
+together. A translation that holds, as a whole word, the English phrase of an entry tried after it
+is reported too, as that entry would change the translation. The exit code is 1 when a file
+misses a text or holds such a translation."""
 import os
 import re
 import sys
@@ -34,7 +39,7 @@ NARROW = re.compile(r'"((?:[^"\\]|\\.)*)"')
 LOG_ONLY = re.compile(r'\b(MainLogAdd|LogAdd|Debug|Add|RW[A-Za-z]*|Write(Num|List|String)|'
                       r'Read(Num|List|String)|Numbered|GetSection|ValueExists|SectionExists)\(|'
                       r'\bSection = ')
-ENDS = " \t\r\n.:;,!?|-()'\"\u2026"
+ENDS = " \t\r\n.:;,!?|-()'\"\u20260123456789"
 
 
 def unescape(text):
@@ -46,6 +51,9 @@ def unescape(text):
 def is_name(text):
     """A literal that names something instead of saying it."""
     if not re.search(r'[A-Za-z]{2}', text):
+        return True
+    # A file name, also behind the number of its menu item ("0 Basic.jpg").
+    if re.search(r'\.[A-Za-z]{2,4}$', text.strip()):
         return True
     if ' ' in text.strip() or '\n' in text:
         return False
@@ -135,19 +143,68 @@ def program_texts():
     return texts
 
 
-def language_phrases(file_name):
-    phrases = set()
+def language_entries(file_name):
+    entries = []
     with open(file_name, encoding="utf-8-sig") as f:
         for line in f:
             line = line.rstrip("\r\n")
             if not line or line.startswith("#"):
                 continue
-            phrases.add(core(split_record(line)[0]))
-    return phrases
+            fields = split_record(line) + [""]
+            entries.append((fields[0], fields[1]))
+    return entries
+
+
+def whole_words(text, phrase):
+    """How often the phrase stands in the text as the dictionary finds it: case ignored, with
+    plain ASCII that is no letter (and no "/" before it) on both sides."""
+    def boundary(c):
+        return ord(c) < 128 and not (c.isalpha() or c == "_")
+    upper, find, count, i = text.upper(), phrase.upper(), 0, 0
+    while find:
+        j = upper.find(find, i)
+        if j < 0:
+            break
+        before = text[j - 1] if j > 0 else " "
+        after = text[j + len(find)] if j + len(find) < len(text) else " "
+        if boundary(before) and boundary(after) and before != "/":
+            count += 1
+        i = j + len(find)
+    return count
+
+
+def translated_again(entries):
+    """Translations that hold, as a whole word, the English phrase of an entry tried after them
+    (the dictionary tries the longer translations first, the order of equal lengths left open):
+    that entry would translate the translation again ("Není to" becoming "Není do")."""
+    faults = []
+    for en, other in entries:
+        for en2, other2 in entries:
+            if (en2, other2) == (en, other) or not en2 or len(other2) > len(other):
+                continue
+            if other2.upper() == en2.upper():
+                continue
+            if whole_words(other, en2):
+                faults.append((en, other, en2))
+    return faults
+
+
+def shown_texts(file_name, texts):
+    """Adds the texts a running program listed from its windows (line breaks written as
+    "\\n"), leaving out names and the texts that are never translated."""
+    skip = ignored()
+    with open(file_name, encoding="utf-8") as f:
+        for line in f:
+            text = unescape(line.rstrip("\n"))
+            if text.strip() and text not in skip and not is_name(text):
+                texts.setdefault(text, "shown by the program")
 
 
 def main(argv):
     texts = program_texts()
+    if len(argv) > 2 and argv[1] == "--shown":
+        shown_texts(argv[2], texts)
+        argv = argv[:1] + argv[3:]
     if argv[1:] == ["--list"]:
         for text in sorted(texts):
             print(text.replace("\n", "\\n"))
@@ -157,7 +214,11 @@ def main(argv):
         return 2
     missing_any = False
     for file_name in argv[1:]:
-        phrases = language_phrases(file_name)
+        entries = language_entries(file_name)
+        phrases = {core(en) for en, _ in entries}
+        for en, other, again in translated_again(entries):
+            print(f"{file_name}: the translation of \"{en}\" holds \"{again}\", which is translated again")
+            missing_any = True
         missing = sorted((t, where) for t, where in texts.items()
                          if any(p not in phrases for p in pieces(t)))
         for text, where in missing:

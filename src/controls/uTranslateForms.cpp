@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QComboBox>
 #include <QEvent>
 #include <QGroupBox>
@@ -18,83 +19,119 @@
 #include <QMenuBar>
 #include <QPointer>
 
+#include <functional>
+#include <utility>
+
 namespace {
 
+// Marks an object whose texts are in the chosen language (or are names that stay as they are).
 constexpr const char* TranslatedMark = "translated";
+// Marks an object whose texts a listing has taken.
+constexpr const char* ListedMark = "listed";
 
-// True the first time for an object; every later call is false.
-bool TakeFirst(QObject* Object) {
-    if (Object->property(TranslatedMark).toBool()) return false;
-    Object->setProperty(TranslatedMark, true);
-    return true;
-}
+// One pass over windows, menus and controls that hands every text to Change and shows what it
+// returns. Each object is passed once: the pass marks what it has done with Mark.
+class TTextWalk {
+  public:
+    TTextWalk(const char* Mark, std::function<QString(const QString&)> Change)
+        : FMark(Mark), FChange(std::move(Change)) {}
 
-QString T(const QString& Text) {
-    return Text.isEmpty() ? Text : Q(Translate(U(Text)));
-}
+    void Menu(QWidget* Src) {
+        if (auto* M = qobject_cast<QMenu*>(Src); M && First(M)) M->setTitle(Text(M->title()));
+        for (QAction* A : Src->actions()) {
+            if (A->isSeparator()) continue;
+            Action(A);
+            if (QMenu* Sub = A->menu()) Menu(Sub);
+        }
+    }
+
+    void Component(QObject* C) {
+        if (auto* W = qobject_cast<QWidget*>(C); W && W->isWindow() && !qobject_cast<QMenu*>(W))
+            return Form(W);
+        // The calendar names its months and days by the locale itself.
+        if (qobject_cast<QCalendarWidget*>(C)) return;
+        if (qobject_cast<QMenu*>(C) || qobject_cast<QMenuBar*>(C))
+            Menu(static_cast<QWidget*>(C));
+        else if (auto* A = qobject_cast<QAction*>(C))
+            Action(A);
+        else if (First(C))
+            Texts(C);
+        Children(C);
+    }
+
+    void Form(QWidget* F) {
+        if (First(F) && F->objectName() != QLatin1String("fMain")) {
+            if (!F->toolTip().isEmpty()) F->setToolTip(Text(F->toolTip()));
+            F->setWindowTitle(Text(F->windowTitle()));
+        }
+        Children(F);
+    }
+
+  private:
+    // True the first time for an object; false later, and for an object kept as it is.
+    bool First(QObject* Object) {
+        if (Object->property(FMark).toBool() || Object->property(TranslatedMark).toBool())
+            return false;
+        Object->setProperty(FMark, true);
+        return true;
+    }
+
+    QString Text(const QString& S) { return S.isEmpty() ? S : FChange(S); }
+
+    void Action(QAction* A) {
+        if (!First(A)) return;
+        // An action's hint follows its text unless it was set apart; only such a hint is
+        // passed on its own.
+        const QString Hint = A->toolTip();
+        A->setText(Text(A->text()));
+        if (A->toolTip() == Hint) A->setToolTip(Text(Hint));
+    }
+
+    void Texts(QObject* C) {
+        if (auto* W = qobject_cast<QWidget*>(C); W && !W->toolTip().isEmpty())
+            W->setToolTip(Text(W->toolTip()));
+        if (auto* L = dynamic_cast<TDisplayLabel*>(C))
+            L->SetCaption(Text(L->Caption()));
+        else if (auto* L = qobject_cast<QLabel*>(C)) {
+            if (L->textFormat() != Qt::RichText) L->setText(Text(L->text()));
+        } else if (auto* B = qobject_cast<TFlatButton*>(C))
+            B->SetCaption(Text(B->text()));
+        else if (auto* B = qobject_cast<QAbstractButton*>(C))
+            B->setText(Text(B->text()));
+        else if (auto* G = qobject_cast<QGroupBox*>(C))
+            G->setTitle(Text(G->title()));
+        else if (auto* Box = qobject_cast<QComboBox*>(C)) {
+            // A box the user types in lists the user's own data (the places).
+            if (Box->isEditable()) return;
+            const int Selected = Box->currentIndex();
+            for (int I = 0; I < Box->count(); ++I)
+                Box->setItemText(I, Text(Box->itemText(I)));
+            Box->setCurrentIndex(Selected);
+        } else if (auto* V = dynamic_cast<TGridView*>(C)) {
+            for (int I = 0; I < V->ColumnCount(); ++I) {
+                const TColumn Column = V->Column(I);
+                V->SetColumn(I, U(Text(Q(Column.Caption))), Column.Width, Column.Alignment,
+                             Column.Click, Column.OwnDraw);
+            }
+        }
+    }
+
+    // Every object below Parent, a window below it as a window of its own.
+    void Children(QObject* Parent) {
+        for (QObject* Child : Parent->children())
+            Component(Child);
+    }
+
+    const char* FMark;
+    std::function<QString(const QString&)> FChange;
+};
 
 bool Translating() {
     return Dictionary && Dictionary->LanguageIndex >= 0;
 }
 
-void TranslateAction(QAction* A) {
-    if (!TakeFirst(A)) return;
-    // An action's hint follows its text unless it was set apart; only such a hint is
-    // translated on its own.
-    const QString Hint = A->toolTip();
-    A->setText(T(A->text()));
-    if (A->toolTip() == Hint) A->setToolTip(T(Hint));
-}
-
-void TranslateActions(QWidget* Menu) {
-    for (QAction* A : Menu->actions()) {
-        if (A->isSeparator()) continue;
-        if (QMenu* Sub = A->menu()) {
-            TranslateAction(A);
-            TranslateMenu(Sub);
-        } else
-            TranslateAction(A);
-    }
-}
-
-void TranslateTexts(QObject* Component) {
-    if (auto* W = qobject_cast<QWidget*>(Component); W && !W->toolTip().isEmpty())
-        W->setToolTip(T(W->toolTip()));
-    if (auto* L = dynamic_cast<TDisplayLabel*>(Component))
-        L->SetCaption(T(L->Caption()));
-    else if (auto* L = qobject_cast<QLabel*>(Component)) {
-        if (L->textFormat() != Qt::RichText) L->setText(T(L->text()));
-    } else if (auto* B = qobject_cast<TFlatButton*>(Component))
-        B->SetCaption(T(B->text()));
-    else if (auto* B = qobject_cast<QAbstractButton*>(Component))
-        B->setText(T(B->text()));
-    else if (auto* G = qobject_cast<QGroupBox*>(Component))
-        G->setTitle(T(G->title()));
-    else if (auto* C = qobject_cast<QComboBox*>(Component)) {
-        // A box the user types in lists the user's own data (the places).
-        if (C->isEditable()) return;
-        const int Selected = C->currentIndex();
-        for (int I = 0; I < C->count(); ++I)
-            C->setItemText(I, T(C->itemText(I)));
-        C->setCurrentIndex(Selected);
-    } else if (auto* V = dynamic_cast<TGridView*>(Component)) {
-        for (int I = 0; I < V->ColumnCount(); ++I) {
-            const TColumn Column = V->Column(I);
-            V->SetColumn(I, Translate(Column.Caption), Column.Width, Column.Alignment,
-                         Column.Click, Column.OwnDraw);
-        }
-    }
-}
-
-// Every object below Parent, a window below it as a window of its own.
-void TranslateChildren(QObject* Parent) {
-    for (QObject* Child : Parent->children()) {
-        auto* W = qobject_cast<QWidget*>(Child);
-        if (W && W->isWindow() && !qobject_cast<QMenu*>(W))
-            TranslateForm(W);
-        else
-            TranslateComponent(Child);
-    }
+TTextWalk Translation() {
+    return TTextWalk(TranslatedMark, [](const QString& S) { return Q(Translate(U(S))); });
 }
 
 class TFormTranslator : public QObject {
@@ -103,12 +140,12 @@ class TFormTranslator : public QObject {
 
   protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override {
-        if (Event->type() == QEvent::Show && Watched->isWidgetType()) {
+        if (Event->type() == QEvent::Show && Watched->isWidgetType() && Translating()) {
             auto* W = static_cast<QWidget*>(Watched);
             if (qobject_cast<QMenu*>(W))
-                TranslateMenu(W);
+                Translation().Menu(W);
             else if (W->isWindow())
-                TranslateForm(W);
+                Translation().Form(W);
         }
         return false;
     }
@@ -119,37 +156,30 @@ QPointer<TFormTranslator> FormTranslator;
 } // namespace
 
 void TranslateMenu(QWidget* Src) {
-    if (!Translating() || !Src) return;
-    if (auto* M = qobject_cast<QMenu*>(Src); M && TakeFirst(M)) M->setTitle(T(M->title()));
-    TranslateActions(Src);
+    if (Translating() && Src) Translation().Menu(Src);
 }
 
 void TranslateComponent(QObject* Component) {
-    if (!Translating() || !Component) return;
-    if (auto* W = qobject_cast<QWidget*>(Component); W && W->isWindow() && !qobject_cast<QMenu*>(W))
-        return TranslateForm(W);
-    if (qobject_cast<QMenu*>(Component) || qobject_cast<QMenuBar*>(Component))
-        TranslateMenu(static_cast<QWidget*>(Component));
-    else if (auto* A = qobject_cast<QAction*>(Component))
-        TranslateAction(A);
-    else if (TakeFirst(Component))
-        TranslateTexts(Component);
-    TranslateChildren(Component);
+    if (Translating() && Component) Translation().Component(Component);
 }
 
 void TranslateForm(QWidget* Form) {
-    if (!Translating() || !Form) return;
-    if (TakeFirst(Form) && Form->objectName() != QLatin1String("fMain")) {
-        if (!Form->toolTip().isEmpty()) Form->setToolTip(T(Form->toolTip()));
-        Form->setWindowTitle(T(Form->windowTitle()));
-    }
-    TranslateChildren(Form);
+    if (Translating() && Form) Translation().Form(Form);
 }
 
 void MarkTranslated(QObject* Object) {
     Object->setProperty(TranslatedMark, true);
     for (QObject* Child : Object->findChildren<QObject*>())
         Child->setProperty(TranslatedMark, true);
+}
+
+QStringList ShownTexts(QWidget* Form) {
+    QStringList Texts;
+    TTextWalk(ListedMark, [&Texts](const QString& S) {
+        Texts << S;
+        return S;
+    }).Form(Form);
+    return Texts;
 }
 
 void InstallFormTranslator() {

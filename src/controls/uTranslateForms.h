@@ -5,7 +5,7 @@
 // window again translates only what was added to it since; texts that a window changes while
 // it runs are translated by the code that sets them.
 
-#include <string>
+#include <QStringList>
 
 class QMenu;
 class QObject;
@@ -22,6 +22,10 @@ void TranslateForm(QWidget* Form);
 // Keeps the texts of the object and of everything it holds as they are now: for texts that
 // are names (a language's, a file's) or that a message translated without its parameters.
 void MarkTranslated(QObject* Object);
+
+// Every text of the window and of what it holds that a translation would change, once each:
+// the texts a language file must cover, as the windows show them.
+QStringList ShownTexts(QWidget* Form);
 
 // Translates every window of the application when it is first shown, and what was added to it
 // when it is shown again, so that dialogs made on demand appear in the chosen language too.

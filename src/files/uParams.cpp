@@ -5,6 +5,7 @@
 #include "text/uStrings.h"
 
 #include <exception>
+#include <functional>
 #include <optional>
 
 namespace {
@@ -102,13 +103,27 @@ void ProcessParam(const std::u16string& Given, const std::u16string& BaseDir) {
         Warning(u"Illegal %1 command line parameter.", {Item});
 }
 
-std::u16string ParamsHelpText() {
+namespace {
+
+// The table with each parameter's name as Name gives it.
+std::u16string HelpText(const std::function<std::u16string(std::size_t Index)>& Name) {
     std::u16string Text = u"Parameter\tDescription\n" + std::u16string(78, u'-') + u"\n";
-    for (const TParam& Param : Params)
-        Text += Param.Name + u"\t\t" + Param.Description + u"\n";
+    for (std::size_t I = 0; I < Params.size(); ++I)
+        Text += Name(I) + u"\t\t" + Params[I].Description + u"\n";
     return Text + u".";
 }
 
+} // namespace
+
+std::u16string ParamsHelpText() {
+    return HelpText([](std::size_t I) { return Params[I].Name; });
+}
+
 void ShowHelp() {
-    Information(ParamsHelpText());
+    // The names are what the user types, so they go as the message's parameters, which are
+    // never translated, while the descriptions are.
+    std::vector<std::u16string> Names;
+    for (const TParam& Param : Params)
+        Names.push_back(Param.Name);
+    ShowMsg(mlInformation, HelpText([](std::size_t I) { return u"%" + Decimal(I + 1); }), Names);
 }

@@ -107,6 +107,10 @@ TEST_F(Params, HelpText) {
     ShowHelp();
     ASSERT_EQ(Presenter.Messages.size(), 1u);
     EXPECT_EQ(Presenter.Messages[0].MsgType, mlInformation);
+    // The names are the message's parameters, so a translation of the message leaves them.
+    const TMessage& Shown = Presenter.Messages[0];
+    EXPECT_NE(std::find(Shown.Param.begin(), Shown.Param.end(), u"NoOpen"), Shown.Param.end());
+    EXPECT_EQ(Shown.Text.find(u"NoOpen"), std::u16string::npos);
 }
 
 } // namespace

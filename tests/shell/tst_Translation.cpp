@@ -2,6 +2,7 @@
 // window's menus and controls (not its caption), the results window and the messages (not
 // their parameters); on a first start the locale's language is chosen.
 
+#include "controls/uTranslateForms.h"
 #include "files/uDictionary.h"
 #include "files/uFiles.h"
 #include "services/uMsg.h"
@@ -15,6 +16,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -138,6 +140,31 @@ class TTranslationTest : public QObject {
         const QString Ini = QString::fromStdU16String(MainIniFile);
         Stop();
         QCOMPARE(SavedLanguage(Ini), QString("English"));
+    }
+
+    // The texts the windows show, as a listing of the running program finds them, each has a
+    // phrase in every language file: this finds the texts that the sources do not show as
+    // literals (captions made from names, the months of the locale).
+    void everyShownTextHasItsPhrase() {
+        Start("english", "[Options]\r\nLanguage=English\r\n");
+        if (!Child<QAction>("PlaceList1")->isChecked()) Child<QAction>("PlaceList1")->trigger();
+        QStringList Texts;
+        for (QWidget* W : QApplication::topLevelWidgets())
+            Texts << ShownTexts(W);
+        QVERIFY(Texts.contains("&File"));
+        QVERIFY(Texts.contains("Sun&rise"));
+        QFile List(Home.filePath("shown.txt"));
+        QVERIFY(List.open(QIODevice::WriteOnly));
+        for (QString Text : Texts)
+            List.write(Text.replace('\n', "\\n").toUtf8() + '\n');
+        List.close();
+        const QString Source = DAYLARK_SOURCE_DIR;
+        QProcess Tool;
+        Tool.start("python3", {Source + "/tools/missing_texts.py", "--shown", List.fileName(),
+                               Source + "/data/Languages/Czech.csv",
+                               Source + "/data/Languages/German.csv"});
+        QVERIFY(Tool.waitForFinished(60000));
+        QVERIFY2(Tool.exitCode() == 0, Tool.readAllStandardOutput().constData());
     }
 };
 
