@@ -15,6 +15,7 @@
 #include <QEvent>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
@@ -93,7 +94,14 @@ class TTextWalk {
         if (auto* L = dynamic_cast<TDisplayLabel*>(C))
             L->SetCaption(Text(L->Caption()));
         else if (auto* L = qobject_cast<QLabel*>(C)) {
-            if (L->textFormat() != Qt::RichText) L->setText(Text(L->text()));
+            if (L->textFormat() == Qt::RichText) return;
+            L->setText(Text(L->text()));
+            // A label placed by hand grows to show a longer translation; one in a layout is
+            // sized by the layout.
+            const QWidget* Parent = L->parentWidget();
+            const bool InLayout = Parent && Parent->layout() && Parent->layout()->indexOf(L) >= 0;
+            if (!InLayout && L->sizeHint().width() > L->width())
+                L->resize(L->sizeHint().width(), L->height());
         } else if (auto* B = qobject_cast<TFlatButton*>(C))
             B->SetCaption(Text(B->text()));
         else if (auto* B = qobject_cast<QAbstractButton*>(C))
