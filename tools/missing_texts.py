@@ -35,6 +35,13 @@ IGNORED = os.path.join(ROOT, "tools", "untranslated_texts.txt")
 TR = re.compile(r'\btr\(\s*((?:"(?:[^"\\]|\\.)*"\s*)+)\)')
 WIDE = re.compile(r'\bu"((?:[^"\\]|\\.)*)"')
 NARROW = re.compile(r'"((?:[^"\\]|\\.)*)"')
+# The 8-bit literals that the windows and the picture readers show: the first argument of a
+# call that sets a caption, a text or a hint, makes a labelled control or reports a picture's
+# fault, and the items of a list of captions.
+NARROW_TEXT = re.compile(r'\b(?:SetCaption|setText|setToolTip|setWindowTitle|setTitle|QLabel|'
+                         r'TFlatButton|QPushButton|QCheckBox|QGroupBox|EInvalidGraphic|png_error|'
+                         r'Panel)\(\s*"((?:[^"\\]|\\.)*)"')
+CAPTION_LIST = re.compile(r'\bCaptions\w*(?:\[\w*\])*\s*=\s*\{')
 # Lines whose literals go to the log or name files and settings only.
 LOG_ONLY = re.compile(r'\b(MainLogAdd|LogAdd|Debug|Add|RW[A-Za-z]*|Write(Num|List|String)|'
                       r'Read(Num|List|String)|Numbered|GetSection|ValueExists|SectionExists)\(|'
@@ -128,7 +135,15 @@ def program_texts():
             path = os.path.join(folder, name)
             with open(path, encoding="utf-8") as f:
                 source = f.read()
+            in_captions = False
             for number, line in enumerate(source.split("\n"), 1):
+                if CAPTION_LIST.search(line):
+                    in_captions = True
+                if in_captions:
+                    found_captions = [unescape(x) for x in NARROW.findall(line.split("=", 1)[-1])]
+                    in_captions = "};" not in line
+                else:
+                    found_captions = []
                 stripped = line.strip()
                 if stripped.startswith("//") or stripped.startswith("#include") or LOG_ONLY.search(line):
                     continue
@@ -136,6 +151,7 @@ def program_texts():
                 for m in TR.finditer(line):
                     found += [unescape(x) for x in NARROW.findall(m.group(1))]
                 found += [unescape(x) for x in WIDE.findall(line)]
+                found += [unescape(x) for x in NARROW_TEXT.findall(line)] + found_captions
                 for text in found:
                     if not text.strip() or text in skip or is_name(text):
                         continue

@@ -9,6 +9,8 @@
 #include "controls/uEditBox.h"
 #include "controls/uFlatButton.h"
 #include "controls/uImageView.h"
+#include "controls/uTranslateForms.h"
+#include "files/uDictionary.h"
 #include "files/uConfigFile.h"
 #include "graphics/GraphArith.h"
 #include "numbers/uInputFormat.h"
@@ -263,6 +265,8 @@ TfGColor::TfGColor(QWidget* Owner) : TBaseForm(Owner, "fGColor") {
     PlaceBottomRow(this, {ButtonApply, ButtonCancel, ButtonOk});
     SetBackground(baGradient);
     RWOptions(false);
+    // Translated once when made; the caption of each choice is translated as it is set.
+    TranslateForm(this);
 }
 
 void TfGColor::RWOptions(bool Save) {
@@ -428,7 +432,7 @@ void TfGColor::Prepare(const std::u16string& Caption, TColor Color, TColor Defau
     ButtonApply->setEnabled(bool(Apply));
     CurColor = Color;
     DefColor = DefaultColor;
-    SetCaption(Q(Caption));
+    SetCaption(Q(Translate(Caption)));
     SetNowColor(Color);
     ShowPanel(PanelPrevious, CurColor);
     ShowPanel(PanelDefaultColor, DefColor);

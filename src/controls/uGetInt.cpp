@@ -6,6 +6,8 @@
 #include "controls/uEditBox.h"
 #include "controls/uFlatButton.h"
 #include "controls/uMemoBox.h"
+#include "controls/uTranslateForms.h"
+#include "files/uDictionary.h"
 #include "numbers/uInputFormat.h"
 #include "text/uStrings.h"
 
@@ -114,6 +116,8 @@ TfGetInt::TfGetInt(QWidget* Owner) : TBaseForm(Owner, "fGetInt") {
     connect(ButtonMax, &QPushButton::clicked, this, [this] { SetValue(TMaxVal); });
     connect(UpDownUp, &QPushButton::clicked, this, [this] { UpDownClick(1); });
     connect(UpDownDown, &QPushButton::clicked, this, [this] { UpDownClick(-1); });
+    // Translated once when made; the caption of each question is translated as it is set.
+    TranslateForm(this);
 }
 
 void TfGetInt::Apply() {
@@ -190,7 +194,7 @@ void TfGetInt::Prepare(const std::u16string& Caption, std::int64_t Num, std::int
     else if (TCurVal > TMaxVal)
         TCurVal = TMaxVal;
     NowVal = TCurVal;
-    SetCaption(Q(RemoveAccelerators(Caption)));
+    SetCaption(Q(Translate(RemoveAccelerators(Caption))));
     LabelMin->setText(Q(Decimal(TMinVal)));
     LabelMax->setText(Q(Decimal(TMaxVal)));
     LabelNow->setText(Q(Decimal(NowVal)));

@@ -114,8 +114,11 @@ void TDictionary::Load() {
     AIndex.resize(FEntries.size());
     std::iota(AIndex.begin(), AIndex.end(), 0);
     AValue.clear();
-    for (const TDictEntry& E : FEntries)
+    EnUpper.clear();
+    for (const TDictEntry& E : FEntries) {
         AValue.push_back(std::uint32_t(E.Other.size()));
+        EnUpper.push_back(UpperCaseLocale(E.En));
+    }
     SortUInt32(false, true, AIndex, AValue);
     FLoaded = loYes;
 }
@@ -128,8 +131,8 @@ std::u16string TDictionary::Translate(std::u16string_view Line) {
     std::u16string Upper = UpperCaseLocale(S);
     for (std::int32_t Index : AIndex) {
         const TDictEntry& E = FEntries[std::size_t(Index)];
-        if (E.En.empty()) continue;
-        const std::u16string Find = UpperCaseLocale(E.En);
+        const std::u16string& Find = EnUpper[std::size_t(Index)];
+        if (Find.empty()) continue;
         std::size_t Pos = 0;
         while (S.size() > 1 && Pos < S.size() - 1) {
             const std::size_t Hit = Upper.find(Find, Pos);

@@ -68,6 +68,8 @@ class TDictionary {
     TLoaded FLoaded = loNo;
     std::vector<std::int32_t> AIndex;
     std::vector<std::uint32_t> AValue;
+    // The English phrases upper-cased, as the lines are searched without regard to case.
+    std::vector<std::u16string> EnUpper;
     bool Registered = false;
 };
 

@@ -4,6 +4,8 @@
 #include "controls/uDialogButtons.h"
 #include "controls/uEditBox.h"
 #include "controls/uFlatButton.h"
+#include "controls/uTranslateForms.h"
+#include "files/uDictionary.h"
 
 namespace {
 
@@ -31,13 +33,15 @@ TfGetStr::TfGetStr(QWidget* Owner) : TBaseForm(Owner, QStringLiteral("fGetStr"))
     connect(EditInput, &QLineEdit::textChanged, this, [this] { EditInputChange(); });
     connect(ButtonDef, &QPushButton::clicked, this, [this] { Put(DefS); });
     connect(ButtonCur, &QPushButton::clicked, this, [this] { Put(CurS); });
+    // Translated once when made; the caption of each question is translated as it is set.
+    TranslateForm(this);
 }
 
 void TfGetStr::Prepare(const std::u16string& Caption, const std::u16string& S,
                        const std::u16string& Def) {
     QString Title = Q(Caption);
     Title.remove(QChar('&'));
-    SetCaption(Title);
+    SetCaption(Q(Translate(U(Title))));
     CurS = S;
     DefS = Def;
     Put(S);
