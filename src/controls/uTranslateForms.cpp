@@ -41,8 +41,10 @@ class TTextWalk {
         if (auto* M = qobject_cast<QMenu*>(Src); M && First(M)) M->setTitle(Text(M->title()));
         for (QAction* A : Src->actions()) {
             if (A->isSeparator()) continue;
-            Action(A);
-            if (QMenu* Sub = A->menu()) Menu(Sub);
+            if (QMenu* Sub = A->menu())
+                Menu(Sub);
+            else
+                Action(A);
         }
     }
 
@@ -80,6 +82,8 @@ class TTextWalk {
     QString Text(const QString& S) { return S.isEmpty() ? S : FChange(S); }
 
     void Action(QAction* A) {
+        // A submenu's action shows the submenu's title, which Menu passes.
+        if (A->menu()) return Menu(A->menu());
         if (!First(A)) return;
         // An action's hint follows its text unless it was set apart; only such a hint is
         // passed on its own.
