@@ -63,6 +63,8 @@ class TTextWalk {
     }
 
     void Form(QWidget* F) {
+        // A pop-up menu is a window of its own too; its texts are its title and items.
+        if (qobject_cast<QMenu*>(F)) return Menu(F);
         if (First(F) && F->objectName() != QLatin1String("fMain")) {
             if (!F->toolTip().isEmpty()) F->setToolTip(Text(F->toolTip()));
             F->setWindowTitle(Text(F->windowTitle()));
@@ -153,11 +155,7 @@ class TFormTranslator : public QObject {
   protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override {
         if (Event->type() == QEvent::Show && Watched->isWidgetType() && Translating()) {
-            auto* W = static_cast<QWidget*>(Watched);
-            if (qobject_cast<QMenu*>(W))
-                Translation().Menu(W);
-            else if (W->isWindow())
-                Translation().Form(W);
+            if (auto* W = static_cast<QWidget*>(Watched); W->isWindow()) Translation().Form(W);
         }
         return false;
     }
