@@ -69,7 +69,7 @@ def is_name(text):
     if word != text and re.fullmatch(r'[a-z]+', word):
         return False
     return bool(re.search(r'[a-z][A-Z]|[A-Za-z][0-9]|[_/\\=]|^[.\-]|\.[a-z]{2,4}$|^[a-z]+$', word)
-                or re.fullmatch(r'[A-Z0-9]+', word))
+                or re.fullmatch(r'[A-Z0-9]+', word) or re.fullmatch(r'[a-z0-9]+(-[a-z0-9]+)+', word))
 
 
 def core(text):

@@ -5,6 +5,7 @@
 
 #include "controls/uAPI.h"
 #include "files/uConfigFile.h"
+#include "files/uDictionary.h"
 #include "files/uFiles.h"
 #include "graphics/uColor.h"
 #include "graphics/uPictureFile.h"
@@ -295,11 +296,14 @@ bool MenuItemPicture(QIcon& Picture, std::u16string_view Name) {
 std::u16string MenuItemValueText(std::u16string_view Name, std::int64_t Value, bool AsTime,
                                  bool Ellipsis, bool SubItem) {
     const std::u16string Key = MenuItemKey(Name);
-    std::u16string Text = SubItem ? u"|- " : u"";
+    std::u16string Readable;
     for (std::size_t I = 0; I < Key.size(); ++I) {
-        if (I > 0 && IsCapital(Key[I]) && IsSmall(Key[I - 1])) Text += u' ';
-        Text += Key[I];
+        if (I > 0 && IsCapital(Key[I]) && IsSmall(Key[I - 1])) Readable += u' ';
+        Readable += Key[I];
     }
+    // The caption is set anew whenever its value changes, so it is translated here.
+    std::u16string Text = SubItem ? u"|- " : u"";
+    Text += Translate(Readable);
     Text += u" (";
     Text +=
         AsTime ? MsToText(Value, tdSeconds, 3, false, ofDisplay) : NumToText(Value, 0, ofDisplay);

@@ -2,6 +2,7 @@
 
 #include "controls/uGridView.h"
 #include "files/uConfigFile.h"
+#include "files/uDictionary.h"
 #include "graphics/uQtText.h"
 #include "numbers/uOutputFormat.h"
 
@@ -126,7 +127,7 @@ void TfFileExt::RefreshStates() {
         TWaitCursor Wait;
         return RefreshFileTypes();
     }();
-    SetCaption(tr("File Extensions") + ' ' + Q(NumToText(Registered, ofDisplay)) + " / " +
+    SetCaption(Q(Translate(u"File Extensions")) + ' ' + Q(NumToText(Registered, ofDisplay)) + " / " +
                Q(NumToText(std::int64_t(FileTypes().size()), ofDisplay)));
     ViewFileExtensions->SetRowCount(int(FileTypes().size()));
     ViewFileExtensions->DataChanged();
