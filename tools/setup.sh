@@ -14,7 +14,7 @@ packages=(
   libcurl4-openssl-dev
   xvfb xauth fontconfig fonts-dejavu-core imagemagick
   scdoc dpkg-dev fakeroot file appstream desktop-file-utils lintian librsvg2-bin
-  bash-completion
+  bash-completion python3
   xdg-utils shared-mime-info libfile-mimeinfo-perl
 )
 
