@@ -8,8 +8,10 @@
                                            program's windows showed them
 
 The program's texts are the string literals of the sources of the windowed program (src/, the
-command-line tool left out, as it speaks English only): the literals passed to tr(), and the
-16-bit literals u"..." that read as words shown to a user. A literal is left out when it names
+command-line tool left out, as it speaks English only): the literals passed to tr(), the 16-bit
+literals u"..." that read as words shown to a user, and the 8-bit literals that set a caption, a
+text or a hint, make a labelled control, report a picture's fault or stand in a list of
+captions. A literal is left out when it names
 something rather than saying it (a key, an identifier, a file name, a colour name), when it goes
 only to the log, or when tools/untranslated_texts.txt lists it (texts the program never shows,
 and names that stay as they are in every language).
@@ -21,8 +23,9 @@ replaces the phrase and keeps what is around it. A text of several lines needs a
 line, as a record of the file is one line. Fragments of a longer message ("Only the first
 ", " places were read.") are texts of their own, as the message is translated after it is put
 together. A translation that holds, as a whole word, the English phrase of an entry tried after it
-is reported too, as that entry would change the translation. The exit code is 1 when a file
-misses a text or holds such a translation."""
+is reported too, as that entry would change the translation, and so are a file without the UTF-8
+byte-order mark (the program would read it as ANSI text) and a record of more than two fields.
+The exit code is 1 when a file misses a text or has one of these faults."""
 import os
 import re
 import sys
@@ -159,14 +162,24 @@ def program_texts():
     return texts
 
 
-def language_entries(file_name):
+def language_entries(file_name, faults):
+    """The records of a language file. Faults receives what the program would read otherwise
+    than meant: a file without the UTF-8 mark is read as ANSI text, and a record of more than
+    two fields (a separator left unquoted) loses the rest of its translation."""
     entries = []
+    with open(file_name, "rb") as f:
+        if not f.read(3) == b"\xef\xbb\xbf":
+            faults.append("the file does not start with the UTF-8 byte-order mark")
     with open(file_name, encoding="utf-8-sig") as f:
-        for line in f:
+        for number, line in enumerate(f, 1):
             line = line.rstrip("\r\n")
             if not line or line.startswith("#"):
                 continue
-            fields = split_record(line) + [""]
+            fields = split_record(line)
+            if len(fields) > 2:
+                faults.append(f"line {number} has {len(fields)} fields; quote a translation "
+                              "that holds a comma, a semicolon or a tab")
+            fields += [""]
             entries.append((fields[0], fields[1]))
     return entries
 
@@ -230,7 +243,11 @@ def main(argv):
         return 2
     missing_any = False
     for file_name in argv[1:]:
-        entries = language_entries(file_name)
+        faults = []
+        entries = language_entries(file_name, faults)
+        for fault in faults:
+            print(f"{file_name}: {fault}")
+            missing_any = True
         phrases = {core(en) for en, _ in entries}
         for en, other, again in translated_again(entries):
             print(f"{file_name}: the translation of \"{en}\" holds \"{again}\", which is translated again")
