@@ -51,8 +51,7 @@ class TTextWalk {
     void Component(QObject* C) {
         if (auto* W = qobject_cast<QWidget*>(C); W && W->isWindow() && !qobject_cast<QMenu*>(W))
             return Form(W);
-        // The calendar names its months and days by the locale itself.
-        if (qobject_cast<QCalendarWidget*>(C)) return;
+        if (InCalendar(C)) return;
         if (qobject_cast<QMenu*>(C) || qobject_cast<QMenuBar*>(C))
             Menu(static_cast<QWidget*>(C));
         else if (auto* A = qobject_cast<QAction*>(C))
@@ -63,6 +62,7 @@ class TTextWalk {
     }
 
     void Form(QWidget* F) {
+        if (InCalendar(F)) return;
         // A pop-up menu is a window of its own too; its texts are its title and items.
         if (qobject_cast<QMenu*>(F)) return Menu(F);
         if (First(F) && F->objectName() != QLatin1String("fMain")) {
@@ -73,6 +73,13 @@ class TTextWalk {
     }
 
   private:
+    // The calendar names its months and days by the locale itself, its month menu included.
+    static bool InCalendar(const QObject* Object) {
+        for (; Object; Object = Object->parent())
+            if (qobject_cast<const QCalendarWidget*>(Object)) return true;
+        return false;
+    }
+
     // True the first time for an object; false later, and for an object kept as it is.
     bool First(QObject* Object) {
         if (Object->property(FMark).toBool() || Object->property(TranslatedMark).toBool())
