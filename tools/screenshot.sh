@@ -14,11 +14,12 @@ home="$(mktemp -d)"
 trap 'rm -rf "$home"' EXIT
 mkdir -m 700 "$home/runtime"
 mkdir -p "$home/config/Morvex/Daylark"
-# A later run: the sample list is reopened, so the stored place applies. The windows are
-# placed side by side where the guide's pictures expect them. The map (2048 pixels wide at
-# zoom 1) is scrolled so that Prague's cross lies in the window.
+# A later run in English: the sample list is reopened, so the stored place applies. The
+# windows are placed side by side where the guide's pictures expect them. The map (2048
+# pixels wide at zoom 1) is scrolled so that Prague's cross lies in the window.
 printf '%s\r\n' '' '[Statistics]' 'RunCount=1' '[Opened Files]' '0=Places/World.csv' 'Index=0' \
-  'Count=1' '[Options]' 'Longitude=14.42' 'Latitude=-50.08' 'TimeZone=-1' 'Year=2011' \
+  'Count=1' '[Options]' 'Language=English' 'Longitude=14.42' 'Latitude=-50.08' 'TimeZone=-1' \
+  'Year=2011' \
   'Month=6' 'Day=21' '[fMain]' 'Left=40' 'Top=40' '[fResults]' 'Left=500' 'Top=40' \
   '[fDate]' 'Left=1040' 'Top=40' '[fMap]' 'Left=40' 'Top=420' 'Width=1200' 'Height=580' \
   '[fMap.Image]' 'OffsetX=540' \
