@@ -13,6 +13,7 @@
 #include <QCalendarWidget>
 #include <QComboBox>
 #include <QEvent>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLayout>
@@ -51,7 +52,7 @@ class TTextWalk {
     void Component(QObject* C) {
         if (auto* W = qobject_cast<QWidget*>(C); W && W->isWindow() && !qobject_cast<QMenu*>(W))
             return Form(W);
-        if (InCalendar(C)) return;
+        if (ToolkitOwn(C)) return;
         if (qobject_cast<QMenu*>(C) || qobject_cast<QMenuBar*>(C))
             Menu(static_cast<QWidget*>(C));
         else if (auto* A = qobject_cast<QAction*>(C))
@@ -62,7 +63,7 @@ class TTextWalk {
     }
 
     void Form(QWidget* F) {
-        if (InCalendar(F)) return;
+        if (ToolkitOwn(F)) return;
         // A pop-up menu is a window of its own too; its texts are its title and items.
         if (qobject_cast<QMenu*>(F)) return Menu(F);
         if (First(F) && F->objectName() != QLatin1String("fMain")) {
@@ -73,10 +74,13 @@ class TTextWalk {
     }
 
   private:
-    // The calendar names its months and days by the locale itself, its month menu included.
-    static bool InCalendar(const QObject* Object) {
+    // The calendar names its months and days by the locale itself, its month menu included,
+    // and the toolkit's file dialog shows folder and file names in its boxes: both are left as
+    // the toolkit makes them.
+    static bool ToolkitOwn(const QObject* Object) {
         for (; Object; Object = Object->parent())
-            if (qobject_cast<const QCalendarWidget*>(Object)) return true;
+            if (qobject_cast<const QCalendarWidget*>(Object) || qobject_cast<const QFileDialog*>(Object))
+                return true;
         return false;
     }
 
