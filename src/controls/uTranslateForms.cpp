@@ -79,7 +79,8 @@ class TTextWalk {
     // the toolkit makes them.
     static bool ToolkitOwn(const QObject* Object) {
         for (; Object; Object = Object->parent())
-            if (qobject_cast<const QCalendarWidget*>(Object) || qobject_cast<const QFileDialog*>(Object))
+            if (qobject_cast<const QCalendarWidget*>(Object) ||
+                qobject_cast<const QFileDialog*>(Object))
                 return true;
         return false;
     }

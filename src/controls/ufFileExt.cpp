@@ -127,8 +127,8 @@ void TfFileExt::RefreshStates() {
         TWaitCursor Wait;
         return RefreshFileTypes();
     }();
-    SetCaption(Q(Translate(u"File Extensions")) + ' ' + Q(NumToText(Registered, ofDisplay)) + " / " +
-               Q(NumToText(std::int64_t(FileTypes().size()), ofDisplay)));
+    SetCaption(Q(Translate(u"File Extensions")) + ' ' + Q(NumToText(Registered, ofDisplay)) +
+               " / " + Q(NumToText(std::int64_t(FileTypes().size()), ofDisplay)));
     ViewFileExtensions->SetRowCount(int(FileTypes().size()));
     ViewFileExtensions->DataChanged();
 }

@@ -23,18 +23,18 @@ struct TLanguageCode {
     std::u16string_view Name;
 };
 constexpr TLanguageCode LanguageCodes[] = {
-    {"ar", u"Arabic"},     {"be", u"Belarusian"}, {"bg", u"Bulgarian"},  {"ca", u"Catalan"},
-    {"cs", u"Czech"},      {"da", u"Danish"},     {"de", u"German"},     {"el", u"Greek"},
-    {"en", u"English"},    {"eo", u"Esperanto"},  {"es", u"Spanish"},    {"et", u"Estonian"},
-    {"eu", u"Basque"},     {"fa", u"Persian"},    {"fi", u"Finnish"},    {"fr", u"French"},
-    {"ga", u"Irish"},      {"gl", u"Galician"},   {"he", u"Hebrew"},     {"hi", u"Hindi"},
-    {"hr", u"Croatian"},   {"hu", u"Hungarian"},  {"id", u"Indonesian"}, {"is", u"Icelandic"},
-    {"it", u"Italian"},    {"ja", u"Japanese"},   {"ko", u"Korean"},     {"lt", u"Lithuanian"},
-    {"lv", u"Latvian"},    {"mk", u"Macedonian"}, {"nb", u"Norwegian"},  {"nl", u"Dutch"},
-    {"nn", u"Norwegian"},  {"no", u"Norwegian"},  {"pl", u"Polish"},     {"pt", u"Portuguese"},
-    {"ro", u"Romanian"},   {"ru", u"Russian"},    {"sk", u"Slovak"},     {"sl", u"Slovenian"},
-    {"sq", u"Albanian"},   {"sr", u"Serbian"},    {"sv", u"Swedish"},    {"th", u"Thai"},
-    {"tr", u"Turkish"},    {"uk", u"Ukrainian"},  {"vi", u"Vietnamese"}, {"zh", u"Chinese"},
+    {"ar", u"Arabic"},    {"be", u"Belarusian"}, {"bg", u"Bulgarian"},  {"ca", u"Catalan"},
+    {"cs", u"Czech"},     {"da", u"Danish"},     {"de", u"German"},     {"el", u"Greek"},
+    {"en", u"English"},   {"eo", u"Esperanto"},  {"es", u"Spanish"},    {"et", u"Estonian"},
+    {"eu", u"Basque"},    {"fa", u"Persian"},    {"fi", u"Finnish"},    {"fr", u"French"},
+    {"ga", u"Irish"},     {"gl", u"Galician"},   {"he", u"Hebrew"},     {"hi", u"Hindi"},
+    {"hr", u"Croatian"},  {"hu", u"Hungarian"},  {"id", u"Indonesian"}, {"is", u"Icelandic"},
+    {"it", u"Italian"},   {"ja", u"Japanese"},   {"ko", u"Korean"},     {"lt", u"Lithuanian"},
+    {"lv", u"Latvian"},   {"mk", u"Macedonian"}, {"nb", u"Norwegian"},  {"nl", u"Dutch"},
+    {"nn", u"Norwegian"}, {"no", u"Norwegian"},  {"pl", u"Polish"},     {"pt", u"Portuguese"},
+    {"ro", u"Romanian"},  {"ru", u"Russian"},    {"sk", u"Slovak"},     {"sl", u"Slovenian"},
+    {"sq", u"Albanian"},  {"sr", u"Serbian"},    {"sv", u"Swedish"},    {"th", u"Thai"},
+    {"tr", u"Turkish"},   {"uk", u"Ukrainian"},  {"vi", u"Vietnamese"}, {"zh", u"Chinese"},
 };
 
 bool SameName(std::u16string_view A, std::u16string_view B) {

@@ -64,16 +64,16 @@ TEST_F(DictionaryTest, TranslatesWholeWordsOnly) {
         std::u16string Line, Expected;
     } Cases[] = {
         {u"&Open...", u"Otevřít..."},
-        {u"Reopen", u"Reopen"},               // a letter before the phrase
-        {u"Opened", u"Opened"},               // a letter after it
-        {u"please open", u"please otevřít"},  // inside a line the case stays the translation's
-        {u"day", u"den"},                     // a small letter at the start stays small
-        {u"Day", u"Den"},                     // a capital at the start makes one
+        {u"Reopen", u"Reopen"},                    // a letter before the phrase
+        {u"Opened", u"Opened"},                    // a letter after it
+        {u"please open", u"please otevřít"},       // inside a line the case stays the translation's
+        {u"day", u"den"},                          // a small letter at the start stays small
+        {u"Day", u"Den"},                          // a capital at the start makes one
         {u"Open file now", u"Otevřít soubor now"}, // the longer translation wins
-        {u"Maps/Map", u"Maps/Map"},           // a "/" before a phrase keeps paths whole
+        {u"Maps/Map", u"Maps/Map"},                // a "/" before a phrase keeps paths whole
         {u"Map.", u"Mapa."},
-        {u"Map1", u"Mapa1"},                  // digits are no letters
-        {u"Mapé", u"Mapé"},                   // nor are they beyond plain ASCII
+        {u"Map1", u"Mapa1"}, // digits are no letters
+        {u"Mapé", u"Mapé"},  // nor are they beyond plain ASCII
         {u"éMap", u"éMap"},
         {u"Map, map, MAP", u"Mapa, Mapa, Mapa"},
         {u"A&&B", u"A&B"},
@@ -119,7 +119,7 @@ TEST_F(DictionaryTest, FirstStartTakesTheLocalesLanguage) {
         {nullptr, nullptr, "de_DE.UTF-8", 1, 1},
         {nullptr, "cs_CZ.UTF-8", "de_DE.UTF-8", 0, 0},
         {"de_AT", "cs_CZ.UTF-8", "cs_CZ.UTF-8", 1, 1},
-        {"", "", "cs", 0, 0},            // empty variables count as unset
+        {"", "", "cs", 0, 0},                // empty variables count as unset
         {nullptr, nullptr, "fr_FR", -2, -1}, // no French file: English
         {nullptr, nullptr, "C", -1, -1},
         {nullptr, nullptr, "en_GB", -1, -1},
@@ -128,8 +128,8 @@ TEST_F(DictionaryTest, FirstStartTakesTheLocalesLanguage) {
         std::filesystem::remove_all(Folders.Path + "/config");
         InitFolders();
         ExeDir = Folders.Name();
-        for (auto [Variable, Value] : {std::pair{"LC_ALL", C.LcAll}, {"LC_MESSAGES", C.LcMessages},
-                                       {"LANG", C.Lang}})
+        for (auto [Variable, Value] :
+             {std::pair{"LC_ALL", C.LcAll}, {"LC_MESSAGES", C.LcMessages}, {"LANG", C.Lang}})
             Value ? ::setenv(Variable, Value, 1) : ::unsetenv(Variable);
         CreateMainIni();
         TDictionary D;
@@ -163,8 +163,9 @@ TEST(Dictionary, NamesTheLanguageOfALocale) {
         const char* Locale;
         std::u16string Name;
     } Cases[] = {
-        {"cs_CZ.UTF-8", u"Czech"}, {"de", u"German"},      {"de_CH@euro", u"German"},
-        {"C.UTF-8", u"English"},   {"POSIX", u"English"},  {"", u"English"},
+        {"cs_CZ.UTF-8", u"Czech"}, {"de", u"German"},
+        {"de_CH@euro", u"German"}, {"C.UTF-8", u"English"},
+        {"POSIX", u"English"},     {"", u"English"},
         {"xx_YY", u"xx"},          {"pt_BR.UTF-8", u"Portuguese"},
     };
     for (const Case& C : Cases)
@@ -179,7 +180,8 @@ TEST_F(DictionaryTest, TranslatesAFileUnderAnotherName) {
     TDictionary D;
     WriteBytes(Folders.Path + "/Note.txt", "Sunrise at six\n");
     ASSERT_TRUE(D.TranslateFile(Folders.Name("Note.txt")));
-    EXPECT_EQ(ReadBytes(Folders.Path + "/NoteEn.txt"), "\xEF\xBB\xBF" "Východ at six\n");
+    EXPECT_EQ(ReadBytes(Folders.Path + "/NoteEn.txt"), "\xEF\xBB\xBF"
+                                                       "Východ at six\n");
 }
 
 } // namespace

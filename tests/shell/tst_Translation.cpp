@@ -160,9 +160,9 @@ class TTranslationTest : public QObject {
         List.close();
         const QString Source = DAYLARK_SOURCE_DIR;
         QProcess Tool;
-        Tool.start("python3", {Source + "/tools/missing_texts.py", "--shown", List.fileName(),
-                               Source + "/data/Languages/Czech.csv",
-                               Source + "/data/Languages/German.csv"});
+        Tool.start("python3",
+                   {Source + "/tools/missing_texts.py", "--shown", List.fileName(),
+                    Source + "/data/Languages/Czech.csv", Source + "/data/Languages/German.csv"});
         QVERIFY(Tool.waitForFinished(60000));
         QVERIFY2(Tool.exitCode() == 0, Tool.readAllStandardOutput().constData());
     }
