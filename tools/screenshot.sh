@@ -19,10 +19,9 @@ mkdir -p "$home/config/Morvex/Daylark"
 # pixels wide at zoom 1) is scrolled so that Prague's cross lies in the window.
 printf '%s\r\n' '' '[Statistics]' 'RunCount=1' '[Opened Files]' '0=Places/World.csv' 'Index=0' \
   'Count=1' '[Options]' 'Language=English' 'Longitude=14.42' 'Latitude=-50.08' 'TimeZone=-1' \
-  'Year=2011' \
-  'Month=6' 'Day=21' '[fMain]' 'Left=40' 'Top=40' '[fResults]' 'Left=500' 'Top=40' \
-  '[fDate]' 'Left=1040' 'Top=40' '[fMap]' 'Left=40' 'Top=420' 'Width=1200' 'Height=580' \
-  '[fMap.Image]' 'OffsetX=540' \
+  'Year=2011' 'Month=6' 'Day=21' '[fMain]' 'Left=40' 'Top=40' '[fResults]' 'Left=500' \
+  'Top=40' '[fDate]' 'Left=1040' 'Top=40' '[fMap]' 'Left=40' 'Top=420' 'Width=1200' \
+  'Height=580' '[fMap.Image]' 'OffsetX=540' \
   > "$home/config/Morvex/Daylark/Daylark.ini"
 XDG_CONFIG_HOME="$home/config" XDG_RUNTIME_DIR="$home/runtime" \
   xvfb-run -a -s "-screen 0 1600x1000x24" bash -c '
