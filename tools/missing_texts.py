@@ -40,11 +40,11 @@ WIDE = re.compile(r'\bu"((?:[^"\\]|\\.)*)"')
 NARROW = re.compile(r'"((?:[^"\\]|\\.)*)"')
 # The 8-bit literals that the windows and the picture readers show: the first argument of a
 # call that sets a caption, a text or a hint, makes a labelled control or reports a picture's
-# fault, and the items of a list of captions.
+# fault, and the items of a list of captions or hints.
 NARROW_TEXT = re.compile(r'\b(?:SetCaption|setText|setToolTip|setWindowTitle|setTitle|QLabel|'
                          r'TFlatButton|QPushButton|QCheckBox|QGroupBox|EInvalidGraphic|png_error|'
                          r'Panel)\(\s*"((?:[^"\\]|\\.)*)"')
-CAPTION_LIST = re.compile(r'\bCaptions\w*(?:\[\w*\])*\s*=\s*\{')
+CAPTION_LIST = re.compile(r'\b\w*(?:Captions|Hints)\w*(?:\[\w*\])*\s*=\s*\{')
 # Lines whose literals go to the log or name files and settings only.
 LOG_ONLY = re.compile(r'\b(MainLogAdd|LogAdd|Debug|Add|RW[A-Za-z]*|Write(Num|List|String)|'
                       r'Read(Num|List|String)|Numbered|GetSection|ValueExists|SectionExists)\(|'
@@ -150,14 +150,17 @@ def program_texts():
                 stripped = line.strip()
                 if stripped.startswith("//") or stripped.startswith("#include") or LOG_ONLY.search(line):
                     continue
-                found = []
-                for m in TR.finditer(line):
-                    found += [unescape(x) for x in NARROW.findall(m.group(1))]
-                found += [unescape(x) for x in WIDE.findall(line)]
+                found = [unescape(x) for x in WIDE.findall(line)]
                 found += [unescape(x) for x in NARROW_TEXT.findall(line)] + found_captions
                 for text in found:
                     if not text.strip() or text in skip or is_name(text):
                         continue
+                    texts.setdefault(text, f"src/{os.path.relpath(path, SOURCES)}:{number}")
+            # A text passed to tr() may be written as several literals over several lines.
+            for m in TR.finditer(source):
+                text = "".join(unescape(x) for x in NARROW.findall(m.group(1)))
+                number = source.count("\n", 0, m.start()) + 1
+                if text.strip() and text not in skip and not is_name(text):
                     texts.setdefault(text, f"src/{os.path.relpath(path, SOURCES)}:{number}")
     return texts
 
