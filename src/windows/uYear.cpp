@@ -3,6 +3,8 @@
 
 #include "controls/uFlatButton.h"
 #include "controls/uSavePicture.h"
+#include "controls/uTranslateForms.h"
+#include "files/uDictionary.h"
 #include "windows/uMain.h"
 #include "windows/uYearChart.h"
 
@@ -49,6 +51,8 @@ TfYear::TfYear(TfMain* Owner) : TBaseForm(Owner, QStringLiteral("fYear")), Main(
     LabelDay->setObjectName("LabelDay");
     LabelDay->setTextInteractionFlags(Qt::TextSelectableByMouse);
     LabelDay->setWordWrap(true);
+    // The day's line changes with the day under the pointer and is translated as it is set.
+    MarkTranslated(LabelDay);
     LabelDay->setMinimumWidth(200);
     LabelDay->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     Row->addWidget(LabelDay, 1);
@@ -100,7 +104,7 @@ void TfYear::Draw(TRasterBitmap& Bmp) {
 
 void TfYear::ShowDay(int Day) {
     if (Day < 0) Day = YearDayIndex(FTable, Main->Controller().Date());
-    LabelDay->setText(Q(YearDayText(FTable, Day)));
+    LabelDay->setText(Q(Translate(YearDayText(FTable, Day))));
 }
 
 void TfYear::SavePicture() {

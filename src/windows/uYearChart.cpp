@@ -1,6 +1,8 @@
 #include "windows/uYearChart.h"
 #include "graphics/uQtText.h"
 
+#include "files/uDictionary.h"
+
 #include "model/uCalculation.h"
 #include "model/uExtremes.h"
 
@@ -262,8 +264,10 @@ void DrawLegend(TRasterBitmap& Bmp, QPainter& Canvas, const TYearChartLayout& L)
             } else {
                 Dot(Bmp, X + 6, Mid, Item.Color);
             }
-            TextAt(Canvas, X + 16, Y, Q(Item.Text));
-            X += 16 + FM.horizontalAdvance(Q(Item.Text)) + 14;
+            // The legend is drawn, not shown by a control, so it is translated here.
+            const QString Text = Q(Translate(Item.Text));
+            TextAt(Canvas, X + 16, Y, Text);
+            X += 16 + FM.horizontalAdvance(Text) + 14;
         }
     }
 }
@@ -288,7 +292,7 @@ void DrawTexts(TRasterBitmap& Bmp, const TYearChartLayout& L, const TYearTable& 
     int First = 0;
     for (std::uint8_t Month = 1; Month <= 12; ++Month) {
         const int Next = First + DaysInMonth(T.Year, Month);
-        const QString Text = Q(MonthAbbreviation(Month));
+        const QString Text = Q(Translate(MonthAbbreviation(Month)));
         const int Mid = (L.DayLeft(First) + L.DayLeft(Next)) / 2;
         TextAt(Canvas, Mid - FM.horizontalAdvance(Text) / 2, L.PolarStrip.Bottom + 3, Text);
         First = Next;
