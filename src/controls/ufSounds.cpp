@@ -8,6 +8,7 @@
 #include "controls/uMenus.h"
 #include "controls/uSounds.h"
 #include "files/uConfigFile.h"
+#include "files/uDictionary.h"
 #include "files/uFiles.h"
 #include "numbers/uOutputFormat.h"
 
@@ -207,7 +208,7 @@ std::u16string TfSounds::CellText(int Column, int Row) const {
     case scEvent:
         return Sounds()[std::size_t(Row)].Name;
     case scEnabled:
-        return U(C.Enabled ? tr("Yes") : tr("No"));
+        return Translate(C.Enabled ? u"Yes" : u"No");
     case scFileName:
         return C.FileName;
     case scLength:
