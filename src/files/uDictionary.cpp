@@ -183,6 +183,10 @@ std::u16string Translate(std::u16string_view Line) {
     return Dictionary ? Dictionary->Translate(Line) : std::u16string(Line);
 }
 
+std::u16string TranslateMessage(std::u16string_view Text) {
+    return Text.starts_with(u"Error Code") ? std::u16string(Text) : Translate(Text);
+}
+
 std::u16string LanguagesDir() {
     return ExeDir + u"Languages/";
 }

@@ -80,6 +80,9 @@ void FreeDictionary();
 
 // The line translated by the program's dictionary, unchanged when there is none.
 std::u16string Translate(std::u16string_view Line);
+// The text of a message as its dialog shows it, before its parameters are put in: translated,
+// except a system error's text ("Error Code ..."), which comes in the system's own words.
+std::u16string TranslateMessage(std::u16string_view Text);
 
 // The folder of the language files: ExeDir + "Languages/".
 std::u16string LanguagesDir();

@@ -82,6 +82,11 @@ TEST_F(DictionaryTest, TranslatesWholeWordsOnly) {
     };
     for (const Case& C : Cases)
         EXPECT_EQ(D.Translate(C.Line), C.Expected) << TextToUTF8(C.Line);
+    // A system error's text is left in the system's words.
+    Dictionary = &D;
+    EXPECT_EQ(TranslateMessage(u"Map %1"), u"Mapa %1");
+    EXPECT_EQ(TranslateMessage(u"Error Code 2: Map"), u"Error Code 2: Map");
+    Dictionary = nullptr;
     // The record with empty fields is an entry too, and never matches.
     EXPECT_EQ(D.Entries().size(), 6u);
     EXPECT_EQ(D.Loaded(), loYes);
