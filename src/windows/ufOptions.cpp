@@ -8,7 +8,9 @@
 #include "controls/uGetInt.h"
 #include "controls/uGetTime.h"
 #include "controls/uMemoBox.h"
+#include "controls/uTranslateForms.h"
 #include "files/uConfigFile.h"
+#include "files/uDictionary.h"
 #include "files/uFiles.h"
 #include "graphics/uQtText.h"
 #include "numbers/uInputFormat.h"
@@ -303,9 +305,13 @@ void TfOptions::BuildRows() {
     ButtonOk->setGeometry(W - 252, H - 32, 76, 24);
     ButtonCancel->setGeometry(W - 168, H - 32, 76, 24);
     ButtonApply->setGeometry(W - 84, H - 32, 76, 24);
+    // The labels are made from the options' names, so the rows are translated once built.
+    TranslateForm(this);
+    FTranslated = true;
 }
 
-void TfOptions::SetHint(int I, const QString& Hint) {
+void TfOptions::SetHint(int I, const QString& Text) {
+    const QString Hint = FTranslated ? Q(Translate(U(Text))) : Text;
     QWidget* C = Controls[std::size_t(I)];
     C->setToolTip(Hint);
     for (QWidget* W : {static_cast<QWidget*>(EditButtons[std::size_t(I)]),

@@ -91,6 +91,8 @@ class TfOptions : public TBaseForm {
     TOptionChanged FOptionChanged;
     std::vector<TOptionTemplate> FTemplates;
     QString FHintPrefix;
+    // The rows are built and translated; a hint set from now on is translated as it is set.
+    bool FTranslated = false;
     bool FDoOnChange = false;
 };
 

@@ -89,6 +89,19 @@ class TTranslationTest : public QObject {
         QCOMPARE(Title("File1"), QString("Datei"));
         QCOMPARE(Title("Options1"), QString("Optionen"));
         QCOMPARE(Child<QAction>("Exit1")->text(), QString("Beenden"));
+        // The first run opens the global options beside the program, with labels made from
+        // the options' names.
+        QWidget* Options = nullptr;
+        QTRY_VERIFY((Options = [] {
+            for (QWidget* W : QApplication::topLevelWidgets())
+                if (W->isVisible() && W->windowTitle() == "Allgemeine Optionen") return W;
+            return static_cast<QWidget*>(nullptr);
+        }()));
+        QStringList Labels;
+        for (QLabel* L : Options->findChildren<QLabel*>())
+            Labels << L->text();
+        QVERIFY2(Labels.contains("Symbol im Startmenü"), qPrintable(Labels.join('|')));
+        Options->close();
         const QString Ini = QString::fromStdU16String(MainIniFile);
         Stop();
         QCOMPARE(SavedLanguage(Ini), QString("German"));
