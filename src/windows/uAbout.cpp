@@ -4,6 +4,7 @@
 #include "controls/uFlatButton.h"
 #include "controls/uGridView.h"
 #include "files/uConfigFile.h"
+#include "files/uDictionary.h"
 #include "files/uFiles.h"
 #include "files/uProjectInfo.h"
 #include "graphics/uColor.h"
@@ -230,6 +231,9 @@ void TfAbout::ShowList(bool ShowStatistics) {
                 FRows.push_back({ProjectInfoDisplayName(Name), ProjectInfo(Name)});
         }
     }
+    // The items' names are shown in the chosen language, their values as they are.
+    for (auto& Row : FRows)
+        Row.first = Translate(Row.first);
     ViewAbout->SetRowCount(int(FRows.size()));
     ViewAbout->DataChanged();
 }

@@ -4,6 +4,7 @@
 #include "controls/uDialogButtons.h"
 #include "controls/uFlatButton.h"
 #include "controls/uGridView.h"
+#include "files/uDictionary.h"
 #include "files/uFiles.h"
 #include "numbers/uOutputFormat.h"
 #include "text/uCharset.h"
@@ -41,8 +42,11 @@ void FillGrid(TGridView* Grid, const std::vector<std::vector<std::u16string>>& R
     Grid->OnGetRowCount = [&Rows](TGridView&) { return int(Rows.size()); };
     Grid->OnGetData = [&Rows](TGridView&, std::u16string& Data, int Column, int Row, const TRect&) {
         if (Row >= 0 && std::size_t(Row) < Rows.size() &&
-            std::size_t(Column) < Rows[std::size_t(Row)].size())
-            Data = Rows[std::size_t(Row)][std::size_t(Column)];
+            std::size_t(Column) < Rows[std::size_t(Row)].size()) {
+            const std::u16string& Cell = Rows[std::size_t(Row)][std::size_t(Column)];
+            // The first column names the figure, in the chosen language.
+            Data = Column == 0 ? Translate(Cell) : Cell;
+        }
     };
 }
 
