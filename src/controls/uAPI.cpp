@@ -1,6 +1,8 @@
 #include "controls/uAPI.h"
 
 #include "controls/uBaseForm.h"
+#include "controls/uTranslateForms.h"
+#include "files/uDictionary.h"
 #include "files/uFiles.h"
 #include "graphics/uQtText.h"
 #include "services/uLogger.h"
@@ -76,15 +78,17 @@ void ShowPropertiesDialog(QWidget* Owner, const std::u16string& FileName) {
     auto* Layout = new QFormLayout(&Dialog);
     auto Row = [&](const QString& Caption, const QString& Value) {
         auto* Label = new QLabel(Value, &Dialog);
+        // The values are the file's own (its name, owner, times) and are never translated.
+        MarkTranslated(Label);
         Label->setTextInteractionFlags(Qt::TextSelectableByMouse);
         Layout->addRow(Caption, Label);
     };
     Row(QObject::tr("Name"), Info.fileName().isEmpty() ? Info.filePath() : Info.fileName());
     Row(QObject::tr("Folder"), Info.absolutePath());
     if (!Info.exists()) {
-        Row(QObject::tr("State"), QObject::tr("The file does not exist."));
+        Row(QObject::tr("State"), Q(Translate(u"The file does not exist.")));
     } else {
-        Row(QObject::tr("Kind"), Info.isDir() ? QObject::tr("Folder") : QObject::tr("File"));
+        Row(QObject::tr("Kind"), Q(Translate(Info.isDir() ? u"Folder" : u"File")));
         if (Info.isFile()) Row(QObject::tr("Size"), QLocale().formattedDataSize(Info.size()));
         Row(QObject::tr("Modified"), QLocale().toString(Info.lastModified(), QLocale::LongFormat));
         Row(QObject::tr("Owner"), Info.owner() + QLatin1Char(':') + Info.group());

@@ -3,6 +3,8 @@
 #include "controls/uFlatButton.h"
 #include "controls/uFrameTimer.h"
 #include "controls/uSounds.h"
+#include "controls/uTranslateForms.h"
+#include "files/uDictionary.h"
 #include "files/uFiles.h"
 #include "graphics/uColor.h"
 #include "graphics/uQtText.h"
@@ -177,7 +179,7 @@ void TfMsgDlg::ShowItem(std::size_t Item) {
     EditIndex->setText(Q(NumToText(std::int64_t(Item) + 1, ofDisplay)));
     FFilling = false;
     PanelCreated->setText(Q(DateTimeToText(Entry.DateTime, 0, ofDisplay)));
-    SetCaption(Q(MessageLevelName(Entry.MsgType)));
+    SetCaption(Q(Translate(MessageLevelName(Entry.MsgType))));
     Image->setPixmap(LevelPicture(style(), Entry.MsgType));
     FillText(Entry);
     FillButtons(Entry);
@@ -197,7 +199,8 @@ void TfMsgDlg::FillText(const TIgnore& Entry) {
     QTextCursor Cursor(MemoMsg->document());
     QTextCharFormat Plain;
     const TColor TextColor = ColorOf(MemoMsg->palette().color(QPalette::Text));
-    const std::u16string& Text = Entry.Text;
+    // The text in the chosen language; the parameters are put in as they are.
+    const std::u16string Text = TranslateMessage(Entry.Text);
     std::size_t I = 0;
     std::u16string Run;
     while (I < Text.size()) {
@@ -249,8 +252,10 @@ void TfMsgDlg::FillButtons(const TIgnore& Entry) {
     QWidget* Previous = ButtonAll;
     for (std::size_t I = 0; I < Entry.Buttons.size(); ++I) {
         TFlatButton* Button = AnswerButton(I);
-        const QString Caption = Q(Entry.Buttons[I]);
+        const QString Caption = Q(Translate(Entry.Buttons[I]));
         Button->SetCaption(Caption);
+        // The caption is translated here, so the window's first showing leaves it alone.
+        MarkTranslated(Button);
         const int Width = Metrics.horizontalAdvance(StripAccelerator(Caption));
         Button->resize(Width > WidestNarrowCaption ? Width + 10 : NarrowButton, ButtonHeight);
         Button->setDefault(I == 0);
@@ -276,7 +281,8 @@ void TfMsgDlg::Arrange(const TIgnore& Entry) {
     const int FrameHeight = style()->pixelMetric(QStyle::PM_TitleBarHeight);
     const int FrameWidth = 2 * style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
     const QFontMetrics Metrics(MemoMsg->font());
-    const QStringList Lines = Q(ReplaceParams(Entry.Text, Entry.Param)).split(QLatin1Char('\n'));
+    const QStringList Lines =
+        Q(ReplaceParams(TranslateMessage(Entry.Text), Entry.Param)).split(QLatin1Char('\n'));
 
     int Width = PanelCreated->geometry().right() + 1 + Margin;
     // Parameters are bold, so the text is measured as the box lays it out, unwrapped.

@@ -2,6 +2,7 @@
 // window's menus and controls (not its caption), the results window and the messages (not
 // their parameters); on a first start the locale's language is chosen.
 
+#include "controls/uMsgDlg.h"
 #include "controls/uTranslateForms.h"
 #include "files/uDictionary.h"
 #include "files/uFiles.h"
@@ -15,7 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMessageBox>
+#include <QTextEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -126,11 +127,12 @@ class TTranslationTest : public QObject {
         // A message in Czech around its untouched parameter.
         QString Shown, Caption;
         QTimer::singleShot(0, [&] {
-            auto* Box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!Box) return;
-            Shown = Box->text();
-            Caption = Box->windowTitle();
-            Box->done(0);
+            auto* Dialog = qobject_cast<TfMsgDlg*>(QApplication::activeModalWidget());
+            if (!Dialog) return;
+            Shown = Dialog->MemoMsg->toPlainText();
+            Caption = Dialog->windowTitle();
+            for (auto* B : Dialog->findChildren<QPushButton*>())
+                if (B->isVisible() && B->text().remove('&') == "OK") return B->click();
         });
         Warning(u"Command line file %1 not found.", {u"/tmp/Open Map"});
         QCOMPARE(Caption, QString("Upozornění"));
