@@ -16,10 +16,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QTextEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTextEdit>
 #include <QtTest>
 
 #include <cstdlib>
