@@ -43,7 +43,7 @@ NARROW = re.compile(r'"((?:[^"\\]|\\.)*)"')
 # fault, and the items of a list of captions or hints.
 NARROW_TEXT = re.compile(r'\b(?:SetCaption|setText|setToolTip|setWindowTitle|setTitle|QLabel|'
                          r'TFlatButton|QPushButton|QCheckBox|QGroupBox|EInvalidGraphic|png_error|'
-                         r'Panel)\(\s*"((?:[^"\\]|\\.)*)"')
+                         r'Panel)\(\s*(?:QStringLiteral\()?"((?:[^"\\]|\\.)*)"')
 CAPTION_LIST = re.compile(r'\b\w*(?:Captions|Hints)\w*(?:\[\w*\])*\s*=\s*\{')
 # Lines whose literals go to the log or name files and settings only.
 LOG_ONLY = re.compile(r'\b(MainLogAdd|LogAdd|Debug|Add|RW[A-Za-z]*|Write(Num|List|String)|'

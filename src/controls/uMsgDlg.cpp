@@ -381,9 +381,9 @@ void TfMsgDlg::Timer1Timer() {
 void TfMsgDlg::SetShiftDown(bool Down) {
     if (Down == ShiftDown) return;
     ShiftDown = Down;
-    ButtonAll->SetCaption(Down ? QStringLiteral("Never Show")
-                               : QStringLiteral("&Use Answer for All"));
-    ButtonExit->SetCaption(Down ? QStringLiteral("Terminate") : QStringLiteral("&Close Program"));
+    // The captions change while Shift is held, after the window was translated.
+    ButtonAll->SetCaption(Q(Translate(Down ? u"Never Show" : u"&Use Answer for All")));
+    ButtonExit->SetCaption(Q(Translate(Down ? u"Terminate" : u"&Close Program")));
 }
 
 bool TfMsgDlg::eventFilter(QObject* Watched, QEvent* Event) {
