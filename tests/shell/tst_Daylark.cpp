@@ -7,6 +7,7 @@
 // hand to the sample list of a first run; it prints the windows' places and "changed" and waits to
 // be ended.
 
+#include "ProgramSession.h"
 #include "../files/TestHttpServer.h"
 
 #include "controls/uAPI.h"
@@ -102,13 +103,8 @@ class TDaylarkTest : public QObject {
     TMainController& Controller() const { return Main->Controller(); }
 
     void Start(const std::vector<std::u16string>& Items = {u"daylark"}) {
-        QVERIFY(CommonStart(0, Items));
-        DisplaySettings = EnglishDisplaySettings();
-        SetMessagePresenter(&Recorder);
-        Main = new TfMain;
-        CommonAfterCreate(Main, Items);
-        Main->show();
-        QVERIFY(QTest::qWaitForWindowExposed(Main));
+        StartProgram(Main, &Recorder, TNumbers::English, Items);
+        if (QTest::currentTestFailed()) return;
         // A first run opens the global options beside the window; the scenarios close them.
         if (IsFirstRun()) {
             QPointer<TfOptions> Options;
@@ -123,10 +119,7 @@ class TDaylarkTest : public QObject {
     }
 
     void Stop() {
-        Main->close();
-        TfMain* M = Main;
-        Main = nullptr;
-        CommonFree([M] { delete M; });
+        StopProgram(Main);
     }
 
     // Replaces a box's text keystroke by keystroke, as the user types it: the first key

@@ -3,6 +3,7 @@
 // tools: registering and unregistering from the File Extensions dialog, and a registered list
 // opened through xdg-open reaching the program, first starting it, then handed to it.
 
+#include "ProgramSession.h"
 #include "controls/uGridView.h"
 #include "controls/ufFileExt.h"
 #include "documents/uPlaceDocument.h"
@@ -60,20 +61,11 @@ class TFileTypesTest : public QObject {
     QString Package() const { return Path("data/mime/packages/daylark-dlp.xml"); }
 
     void Start() {
-        const std::vector<std::u16string> Items = {u"daylark"};
-        QVERIFY(CommonStart(0, Items));
-        SetMessagePresenter(&Recorder);
-        Main = new TfMain;
-        CommonAfterCreate(Main, Items);
-        Main->show();
-        QVERIFY(QTest::qWaitForWindowExposed(Main));
+        StartProgram(Main, &Recorder, TNumbers::System);
     }
 
     void Stop() {
-        Main->close();
-        TfMain* M = Main;
-        Main = nullptr;
-        CommonFree([M] { delete M; });
+        StopProgram(Main);
     }
 
     // Runs Body inside the dialog the File menu opens, then closes the dialog.

@@ -2,6 +2,7 @@
 // window's menus and controls (not its caption), the results window and the messages (not
 // their parameters); on a first start the locale's language is chosen.
 
+#include "ProgramSession.h"
 #include "controls/uMsgDlg.h"
 #include "controls/uTranslateForms.h"
 #include "files/uDictionary.h"
@@ -46,19 +47,11 @@ class TTranslationTest : public QObject {
             QVERIFY(File.open(QIODevice::WriteOnly));
             File.write("\xEF\xBB\xBF\r\n" + Ini);
         }
-        const std::vector<std::u16string> Items = {u"daylark"};
-        QVERIFY(CommonStart(0, Items));
-        Main = new TfMain;
-        CommonAfterCreate(Main, Items);
-        Main->show();
-        QVERIFY(QTest::qWaitForWindowExposed(Main));
+        StartProgram(Main, nullptr, TNumbers::System);
     }
 
     void Stop() {
-        Main->close();
-        TfMain* M = Main;
-        Main = nullptr;
-        CommonFree([M] { delete M; });
+        StopProgram(Main);
     }
 
     static QString SavedLanguage(const QString& IniFile) {

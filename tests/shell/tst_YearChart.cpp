@@ -2,6 +2,7 @@
 // against each day's kind at 78 degrees north, a click on a day, the chart following a typed
 // place, and File > Export Table writing a whole file or, cancelled, none.
 
+#include "ProgramSession.h"
 #include "astro/uSunInfo.h"
 #include "controls/uEditBox.h"
 #include "controls/uFlatButton.h"
@@ -121,22 +122,13 @@ class TYearChartTest : public QObject {
         QDir().mkpath(Home.filePath("runtime"));
         QFile::setPermissions(Home.filePath("runtime"),
                               QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        const std::vector<std::u16string> Items = {u"daylark"};
-        QVERIFY(CommonStart(0, Items));
-        DisplaySettings = EnglishDisplaySettings();
-        SetMessagePresenter(&Recorder);
-        Main = new TfMain;
-        CommonAfterCreate(Main, Items);
-        Main->show();
-        QVERIFY(QTest::qWaitForWindowExposed(Main));
+        StartProgram(Main, &Recorder, TNumbers::English);
+        if (QTest::currentTestFailed()) return;
         Type(Edit("EditYear"), "2011");
     }
 
     void cleanupTestCase() {
-        Main->close();
-        TfMain* M = Main;
-        Main = nullptr;
-        CommonFree([M] { delete M; });
+        StopProgram(Main);
     }
 
     // At 78 degrees north the strip under the days shows a polar night and a midnight sun,
