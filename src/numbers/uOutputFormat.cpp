@@ -17,7 +17,22 @@
 #include <optional>
 #include <string_view>
 
-thread_local std::uint8_t NumericBase = 10;
+namespace {
+
+// Reached only through the two functions below: a thread-local variable named in other units
+// is reached through a wrapper that the undefined-behaviour checks take for a null pointer.
+thread_local std::uint8_t ThreadNumericBase = 10;
+
+} // namespace
+
+std::uint8_t NumericBase() {
+    return ThreadNumericBase;
+}
+
+void SetNumericBase(std::uint8_t Base) {
+    ThreadNumericBase = Base;
+}
+
 bool UseThousandSeparator = true;
 TDisplaySettings DisplaySettings = EnglishDisplaySettings();
 
@@ -363,7 +378,7 @@ std::u16string NumToText(std::int64_t Value, int Decimals, TOutputFormat Format)
     const TFormLayout Layout = LayoutOf(Format);
     const bool LeadingZero = Format != ofDisplay || DisplaySettings.LeadingZero == 1;
 
-    const std::u16string Digits = Value == 0 ? u"" : NumberToBase(NumericBase, Value);
+    const std::u16string Digits = Value == 0 ? u"" : NumberToBase(NumericBase(), Value);
     std::size_t Remaining = Digits.size();
     std::int64_t Position = -std::llabs(static_cast<long long>(Decimals));
     bool Started = Decimals >= 0;
@@ -409,8 +424,8 @@ std::u16string RealToText(long double Value, TOutputFormat Format) {
     // 0x3FC5, written bit for bit so that the digits shown never depend on how a decimal
     // constant would be rounded.
     long double Eps = 0xCE9A812DFFC2B571p-121L;
-    const long double Base = NumericBase;
-    const auto Limit = static_cast<long double>(Int64Max / NumericBase);
+    const long double Base = NumericBase();
+    const auto Limit = static_cast<long double>(Int64Max / NumericBase());
     long double X = Value;
     int Count = 0;
     while (Eps < std::fabs(X - std::trunc(X)) && std::fabs(X) < Limit) {
@@ -433,7 +448,7 @@ std::u16string RealToText(long double Value, TOutputFormat Format) {
 
 std::u16string MaskToText(const std::u16string& Mask, std::int64_t Value) {
     if (Value == Int64Min || Value == Int64Max) return std::u16string(OutOfRangeText);
-    const std::u16string Digits = NumberToBase(NumericBase, Value);
+    const std::u16string Digits = NumberToBase(NumericBase(), Value);
     std::size_t Remaining = Digits.size(); // digits not yet placed, taken from the right
     // Without a "." every mask position counts as left of it.
     const std::size_t DotPos = Mask.find(u'.');

@@ -53,7 +53,8 @@ struct TDisplaySettings {
 // Radix of the digits that NumToText, RealToText and MaskToText produce, 2..36. Callers that
 // change it restore 10 before they return. Each thread has its own, so that a message shown
 // in hexadecimal never changes the digits of a table written on a worker meanwhile.
-extern thread_local std::uint8_t NumericBase;
+std::uint8_t NumericBase();
+void SetNumericBase(std::uint8_t Base);
 // When false no form writes a group separator. Callers that clear it set it again.
 extern bool UseThousandSeparator;
 // The snapshot the display form uses; the English preset until InitDisplaySettings runs.

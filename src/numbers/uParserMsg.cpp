@@ -130,8 +130,8 @@ std::u16string ParserMessageText(TParserMesId MesId, std::span<const std::u16str
         // The code is written in the display form's digits of base 16; the base is shared by
         // every formatter, so it goes back to 10 whatever happens.
         struct TBaseGuard {
-            TBaseGuard() { NumericBase = 16; }
-            ~TBaseGuard() { NumericBase = 10; }
+            TBaseGuard() { SetNumericBase(16); }
+            ~TBaseGuard() { SetNumericBase(10); }
         } Guard;
         Text += u" ($" + NumToText(Code, ofDisplay) + u")";
     }

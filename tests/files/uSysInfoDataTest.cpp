@@ -144,7 +144,10 @@ TEST(SysInfoData, ThisMachineGivesPlausibleFigures) {
     const TMemoryFigures M = MemoryFigures();
     EXPECT_GT(M.Process.VmRSS, 0);
     EXPECT_GE(M.Process.VmSize, M.Process.VmRSS);
+#ifndef __SANITIZE_ADDRESS__
+    // The C library's allocator counts what it holds; the address sanitizer's reports nothing.
     EXPECT_GT(M.HeapInUse, 0);
+#endif
     const TDiskSpace Disk = DiskSpace(u"/");
     EXPECT_GT(Disk.Total, 0);
     EXPECT_LE(Disk.Free, Disk.Total);

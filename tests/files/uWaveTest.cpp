@@ -10,6 +10,9 @@
 
 namespace {
 
+// The wave headers are packed: the checks read their fields as values (a unary plus) instead of
+// binding a reference to a field that may lie at an odd address.
+
 std::string U32(std::uint32_t V) {
     return std::string(reinterpret_cast<const char*>(&V), 4);
 }
@@ -101,7 +104,7 @@ TEST(Wave, ChunkRulesAndRepairs) {
             std::memcpy(&Head, W.Image().data(), sizeof Head);
             // The file's own header, its size repaired; a fresh one for expanded G.711.
             const bool Expanded = C.Bytes[20] == 6 || C.Bytes[20] == 7;
-            EXPECT_EQ(Head.BytesFollowing, (Expanded ? W.Image().size() : C.Bytes.size()) - 8);
+            EXPECT_EQ(+Head.BytesFollowing, (Expanded ? W.Image().size() : C.Bytes.size()) - 8);
         }
     }
 }
@@ -115,9 +118,9 @@ TEST(Wave, ExpandedG711IsPlainPcmThatReadsBack) {
     // The fact chunk promised more frames than the data holds.
     EXPECT_EQ(W.SampleCount(), 2u);
     EXPECT_EQ(W.PreDataSize(), sizeof(TCompleteWave));
-    EXPECT_EQ(W.Format().FormatTag, WaveFormatPCM);
-    EXPECT_EQ(W.Format().BitsPerSample, 16);
-    EXPECT_EQ(W.Format().BytesPerSecond, 16000u);
+    EXPECT_EQ(+W.Format().FormatTag, WaveFormatPCM);
+    EXPECT_EQ(+W.Format().BitsPerSample, 16);
+    EXPECT_EQ(+W.Format().BytesPerSecond, 16000u);
     ASSERT_TRUE(W.WriteToFile(Folder.Name("pcm.wav")));
     TWave Back;
     ASSERT_TRUE(Back.ReadFromFile(Folder.Name("pcm.wav")));
@@ -179,8 +182,8 @@ TEST(Wave, ChannelConversionScalesTowardZero) {
     for (const TCase& C : Cases) {
         SCOPED_TRACE(C.What);
         const TWave W = C.From.ConvertChannels(C.To, C.Left, C.Right);
-        EXPECT_EQ(W.Format().Channels, C.To);
-        EXPECT_EQ(W.Format().SampleRate, 8000u);
+        EXPECT_EQ(+W.Format().Channels, C.To);
+        EXPECT_EQ(+W.Format().SampleRate, 8000u);
         EXPECT_EQ(All(W), C.Expected);
     }
 }
@@ -192,7 +195,7 @@ TEST(Wave, SampleWidthConversion) {
               (std::vector<std::int32_t>{-32768, 0, 32512}));
     TWave W = Made(2, 16, {1, 2});
     W.ConvertSampleRate(44100);
-    EXPECT_EQ(W.Format().BytesPerSecond, 44100u * 4);
+    EXPECT_EQ(+W.Format().BytesPerSecond, 44100u * 4);
     EXPECT_EQ(All(W), (std::vector<std::int32_t>{1, 2}));
 }
 
@@ -203,14 +206,14 @@ TEST(Wave, WidthConversionKeepsToTheFrameSizeItCanHold) {
     Many.SetSampleCount(1);
     const TWave Wide = Many.ConvertBitsPerSample(32);
     EXPECT_EQ(Wide.SampleCount(), 1u);
-    EXPECT_EQ(Wide.DataBytes(), Wide.Format().BytesPerSample);
+    EXPECT_EQ(Wide.DataBytes(), +Wide.Format().BytesPerSample);
 }
 
 TEST(Wave, NewWaveRoundsItsSizesUp) {
     const TWave W(3, 12, 1001);
-    EXPECT_EQ(W.Format().BytesPerSample, 5);       // 36 bits
-    EXPECT_EQ(W.Format().BytesPerSecond, 4505u);   // 36036 bits
-    EXPECT_EQ(W.Format().FormatTag, WaveFormatPCM);
+    EXPECT_EQ(+W.Format().BytesPerSample, 5);       // 36 bits
+    EXPECT_EQ(+W.Format().BytesPerSecond, 4505u);   // 36036 bits
+    EXPECT_EQ(+W.Format().FormatTag, WaveFormatPCM);
 }
 
 TEST(Wave, SystemEventsFindTheThemeWaves) {

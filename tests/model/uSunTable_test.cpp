@@ -82,11 +82,11 @@ TEST(SunTable, CSVHasAHeaderAndOneRowPerPlaceAndDay) {
 // for holds for every place.
 TEST(SunTable, WorkerTableIgnoresTheInterfaceThreadsSettings) {
     const std::string Reference = Table(Request(tfCSV, true));
-    NumericBase = 16;
+    SetNumericBase(16);
     DisplaySettings.DecimalSeparator = u",";
     std::string OnWorker;
     std::thread([&] { OnWorker = Table(Request(tfCSV, true)); }).join();
-    NumericBase = 10;
+    SetNumericBase(10);
     DisplaySettings = EnglishDisplaySettings();
     EXPECT_EQ(OnWorker, Reference);
 
@@ -137,8 +137,12 @@ TEST(SunTable, CalendarFileIsValidICalendar) {
         if (L == "END:VEVENT") --Open;
         EXPECT_GE(Open, 0);
         EXPECT_LE(Open, 1);
-        if (L.starts_with("UID:")) EXPECT_TRUE(Uids.insert(L).second) << L;
-        if (L.starts_with("DTSTAMP:")) EXPECT_EQ(L, "DTSTAMP:20110313T070640Z");
+        if (L.starts_with("UID:")) {
+            EXPECT_TRUE(Uids.insert(L).second) << L;
+        }
+        if (L.starts_with("DTSTAMP:")) {
+            EXPECT_EQ(L, "DTSTAMP:20110313T070640Z");
+        }
         if (L.starts_with("DTSTART:")) {
             EXPECT_EQ(L.size(), 24u) << L;
             EXPECT_TRUE(L.ends_with("Z")) << L;

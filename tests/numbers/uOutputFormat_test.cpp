@@ -34,7 +34,7 @@ class OutputFormat : public ::testing::Test {
   private:
     static void Reset() {
         DisplaySettings = EnglishDisplaySettings();
-        NumericBase = 10;
+        SetNumericBase(10);
         UseThousandSeparator = true;
     }
 };
@@ -174,7 +174,7 @@ TEST_F(OutputFormat, NumToTextFollowsDisplaySettings) {
 }
 
 TEST_F(OutputFormat, BaseAndGroupingSwitches) {
-    NumericBase = 16;
+    SetNumericBase(16);
     ExpectTexts({
         {"NumToText(255, 0, ofIO)", NumToText(255, 0, ofIO), u"FF"},
         {"NumToText(-255, 0, ofIO)", NumToText(-255, 0, ofIO), u"-FF"},
@@ -183,12 +183,12 @@ TEST_F(OutputFormat, BaseAndGroupingSwitches) {
         {"RealToText(255.75, ofIO)", RealToText(255.75L, ofIO), u"FF.C"},
         {"MaskToText(\"0000\", 255)", MaskToText(u"0000", 255), u"00FF"},
     });
-    NumericBase = 2;
+    SetNumericBase(2);
     ExpectTexts({
         {"NumToText(5, 0, ofIO)", NumToText(5, 0, ofIO), u"101"},
         {"RealToText(2.75, ofIO)", RealToText(2.75L, ofIO), u"10.11"},
     });
-    NumericBase = 10;
+    SetNumericBase(10);
     UseThousandSeparator = false;
     ExpectTexts({
         {"NumToText(1234567, 2, ofGrouped)", NumToText(1234567, 2, ofGrouped), u"12345.67"},

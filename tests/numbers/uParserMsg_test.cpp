@@ -54,7 +54,7 @@ TEST_F(ParserMessages, TableTextsGetTheirParameters) {
     };
     for (const Case& C : Cases) {
         EXPECT_EQ(ParserMessageText(C.Id, C.Params), C.Text) << int(C.Id);
-        EXPECT_EQ(NumericBase, 10);
+        EXPECT_EQ(NumericBase(), 10);
     }
     EXPECT_EQ(ParserMessageTable.size(), 51u);
     EXPECT_EQ(ParserMessageTable[meTerminatedByUser], u"Compile terminated by user");
