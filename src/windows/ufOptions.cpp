@@ -202,6 +202,7 @@ void TfOptions::BuildRows() {
     Controls.assign(std::size_t(N), nullptr);
     EditButtons.assign(std::size_t(N), nullptr);
     DefaultButtons.assign(std::size_t(N), nullptr);
+    Labels.assign(std::size_t(N), nullptr);
     for (int I = 0; I < N; ++I) {
         const TOption& O = FOptions[std::size_t(I)];
         const int X0 = 8 + I / std::max(L.Rows, 1) * OptionColumnWidth;
@@ -260,6 +261,7 @@ void TfOptions::BuildRows() {
         C->setProperty("tag", I);
         C->setObjectName(ComponentName(O.Name));
         if (Label) Label->setBuddy(C);
+        Labels[std::size_t(I)] = Label;
         Controls[std::size_t(I)] = C;
         X += C->width();
         if (HasEditor(O.Typ)) {
@@ -317,8 +319,7 @@ void TfOptions::SetHint(int I, const QString& Text) {
     for (QWidget* W : {static_cast<QWidget*>(EditButtons[std::size_t(I)]),
                        static_cast<QWidget*>(DefaultButtons[std::size_t(I)])})
         if (W) W->setToolTip(Hint);
-    for (QLabel* L : findChildren<QLabel*>())
-        if (L->buddy() == C) L->setToolTip(Hint);
+    if (QLabel* L = Labels[std::size_t(I)]) L->setToolTip(Hint);
 }
 
 void TfOptions::SetErrorMark(QWidget* Control, bool Marked) {

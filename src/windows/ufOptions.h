@@ -62,11 +62,12 @@ class TfOptions : public TBaseForm {
     TFlatButton* ButtonOk;
     TFlatButton* ButtonCancel;
     TFlatButton* ButtonApply;
-    // One entry per option: its control (null for none), "..." and "<<" buttons (null when
-    // the kind has none).
+    // One entry per option: its control (null for none), "..." and "<<" buttons and caption
+    // (null when the kind has none).
     std::vector<QWidget*> Controls;
     std::vector<TFlatButton*> EditButtons;
     std::vector<TFlatButton*> DefaultButtons;
+    std::vector<QLabel*> Labels;
 
     // Reads the control of option I into Param and refreshes its mark and hint; true when
     // Param changed.

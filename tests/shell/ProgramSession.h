@@ -8,6 +8,7 @@
 #include "shell/uCommon.h"
 #include "windows/uMain.h"
 
+#include <QLineEdit>
 #include <QtTest>
 
 #include <string>
@@ -27,6 +28,22 @@ inline void StartProgram(TfMain*& Main, TMessagePresenter* Presenter, TNumbers N
     CommonAfterCreate(Main, Items);
     Main->show();
     QVERIFY(QTest::qWaitForWindowExposed(Main));
+}
+
+// A control of the program's windows found by its name, as a user finds it by its label; a
+// missing one ends the test.
+template <class T = QWidget> T* ProgramChild(const QObject* Main, const char* Name) {
+    T* C = Main->findChild<T*>(QString::fromLatin1(Name));
+    if (!C) qFatal("no control %s", Name);
+    return C;
+}
+
+// Replaces a box's text keystroke by keystroke, as the user types it: the first key replaces
+// the selected text.
+inline void TypeInto(QLineEdit* Box, const QString& Text) {
+    Box->setFocus();
+    Box->selectAll();
+    QTest::keyClicks(Box, Text);
 }
 
 inline void StopProgram(TfMain*& Main) {

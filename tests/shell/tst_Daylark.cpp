@@ -90,9 +90,7 @@ class TDaylarkTest : public QObject {
 
     // The windows' controls, found by their names as a user finds them by their labels.
     template <class T = QWidget> T* Child(const char* Name) const {
-        T* C = Main->findChild<T*>(QString::fromLatin1(Name));
-        if (!C) qFatal("no control %s", Name);
-        return C;
+        return ProgramChild<T>(Main, Name);
     }
     QLineEdit* Edit(const char* Name) const { return Child<QLineEdit>(Name); }
     QAction* Item(const char* Name) const { return Child<QAction>(Name); }
@@ -122,13 +120,7 @@ class TDaylarkTest : public QObject {
         StopProgram(Main);
     }
 
-    // Replaces a box's text keystroke by keystroke, as the user types it: the first key
-    // replaces the selected text.
-    static void Type(QLineEdit* Box, const QString& Text) {
-        Box->setFocus();
-        Box->selectAll();
-        QTest::keyClicks(Box, Text);
-    }
+    static void Type(QLineEdit* Box, const QString& Text) { TypeInto(Box, Text); }
 
     void SetDate(int Year, int Month, int Day) {
         Type(Edit("EditYear"), QString::number(Year));

@@ -32,9 +32,7 @@ class TTranslationTest : public QObject {
     TfMain* Main = nullptr;
 
     template <class T = QWidget> T* Child(const char* Name) const {
-        T* C = Main->findChild<T*>(QString::fromLatin1(Name));
-        if (!C) qFatal("no control %s", Name);
-        return C;
+        return ProgramChild<T>(Main, Name);
     }
     QString Title(const char* Menu) const { return Child<QMenu>(Menu)->title(); }
 

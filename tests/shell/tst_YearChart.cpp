@@ -50,17 +50,11 @@ class TYearChartTest : public QObject {
     TfMain* Main = nullptr;
 
     template <class T = QWidget> T* Child(const char* Name) const {
-        T* C = Main->findChild<T*>(QString::fromLatin1(Name));
-        if (!C) qFatal("no control %s", Name);
-        return C;
+        return ProgramChild<T>(Main, Name);
     }
     QLineEdit* Edit(const char* Name) const { return Child<QLineEdit>(Name); }
 
-    static void Type(QLineEdit* Box, const QString& Text) {
-        Box->setFocus();
-        Box->selectAll();
-        QTest::keyClicks(Box, Text);
-    }
+    static void Type(QLineEdit* Box, const QString& Text) { TypeInto(Box, Text); }
 
     TfYear* YearWindow() {
         if (!Child<QAction>("Year1")->isChecked()) Child<QAction>("Year1")->trigger();
