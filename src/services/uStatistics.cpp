@@ -68,8 +68,13 @@ TStatistics StatisticsToSave(const std::u16string& ProductVersion) {
 }
 
 TStatistics StatisticsToRead() {
-    Version.clear();
-    return Statistics();
+    // What a record without these keys means: no earlier run. The file counters keep what
+    // this run has counted so far.
+    TStatistics S = Statistics();
+    S.Version.clear();
+    S.RunCount = 0;
+    S.RunTime = 0;
+    return S;
 }
 
 void StatisticsRead(const TStatistics& Stored) {

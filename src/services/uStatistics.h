@@ -35,7 +35,8 @@ bool IsFirstRun();
 // record takes the version of the program that saves it. Saving twice never counts this run
 // twice.
 TStatistics StatisticsToSave(const std::u16string& ProductVersion);
-// Before reading: the defaults for the keys (the current values) with the version emptied.
+// Before reading: the defaults for the keys, those of a record with no earlier run (the file
+// counters keep what this run has counted so far).
 TStatistics StatisticsToRead();
 // After reading: the stored totals replace the counters and this start is counted. Each
 // reading counts it again, as a re-read configuration is a fresh record.

@@ -27,6 +27,9 @@ TEST(Statistics, RecordThroughARun) {
     EXPECT_EQ(Statistics().RunCount, 8u);
     EXPECT_FALSE(IsFirstRun());
     EXPECT_EQ(StatisticsToRead().Version, u"");
+    // A record without the keys read later in the same process is still a first run.
+    EXPECT_EQ(StatisticsToRead().RunCount, 0u);
+    EXPECT_EQ(StatisticsToRead().RunTime, 0);
 
     CountRead(50);
     CountWrite(7);
