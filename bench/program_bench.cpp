@@ -29,6 +29,7 @@
 #include <QTemporaryDir>
 #include <QWidget>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -36,6 +37,7 @@
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -127,10 +129,20 @@ void StartUp(benchmark::State& State, const char* Role, const char* Settings = n
         QFile Ini(Home.filePath("config/Morvex/Daylark/Daylark.ini"));
         if (Ini.open(QIODevice::WriteOnly)) Ini.write(Settings);
     }
+    // This machine's speed drifts by more than the difference measured, so each start is
+    // paired with a minimal window started right after it, and the median of the pairs'
+    // ratios is reported beside the mean times.
+    std::vector<double> Ratios;
     for (auto _ : State) {
-        double Seconds = TimeChild(Role, Home);
+        const double Seconds = TimeChild(Role, Home);
         if (Seconds <= 0) State.SkipWithError("the child printed no marker");
         State.SetIterationTime(Seconds);
+        const double Minimal = TimeChild("--minimal-child", Home);
+        if (Minimal > 0) Ratios.push_back(Seconds / Minimal);
+    }
+    if (!Ratios.empty()) {
+        std::nth_element(Ratios.begin(), Ratios.begin() + Ratios.size() / 2, Ratios.end());
+        State.counters["x_minimal"] = Ratios[Ratios.size() / 2];
     }
 }
 
@@ -144,9 +156,12 @@ void BM_StartUpDaylarkNoSplash(benchmark::State& State) {
 void BM_StartUpMinimalQt(benchmark::State& State) {
     StartUp(State, "--minimal-child");
 }
-BENCHMARK(BM_StartUpDaylark)->UseManualTime()->Iterations(8)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_StartUpDaylarkNoSplash)->UseManualTime()->Iterations(8)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_StartUpMinimalQt)->UseManualTime()->Iterations(8)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartUpDaylark)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartUpDaylarkNoSplash)
+    ->UseManualTime()
+    ->Iterations(20)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartUpMinimalQt)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 
 // The program's windows, made once in this process.
 TfMain& Program() {

@@ -221,6 +221,11 @@ def translated_again(entries):
     return faults
 
 
+HINT_PREFIX = "Default: "
+NUMBER = re.compile(r"^[\s\d.,:;\[\]()+-]*$")
+VALUE_TAIL = re.compile(r"(?<=[^\W\d_])[\s\d.,:;\[\]()+-]*\d[\s\d.,:;\[\]()+-]*$")
+
+
 def shown_texts(file_name, texts):
     """Adds the texts a running program listed from its windows (line breaks written as
     "\\n"), leaving out names and the texts that are never translated."""
@@ -228,8 +233,14 @@ def shown_texts(file_name, texts):
     with open(file_name, encoding="utf-8") as f:
         for line in f:
             text = unescape(line.rstrip("\n"))
-            if text.strip() and text not in skip and not is_name(text):
-                texts.setdefault(text, "shown by the program")
+            # The options dialog's hints are the translated prefix and the default value, each
+            # a text of its own.
+            parts = [HINT_PREFIX, text[len(HINT_PREFIX):]] if text.startswith(HINT_PREFIX) else [text]
+            for part in parts:
+                # A value put after a phrase ("14 [0..365]") is a number, not a text.
+                words = VALUE_TAIL.sub("", part)
+                if words.strip() and words not in skip and not is_name(words) and not NUMBER.match(words):
+                    texts.setdefault(words, "shown by the program")
 
 
 def main(argv):

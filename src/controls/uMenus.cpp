@@ -19,11 +19,11 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QProxyStyle>
 #include <QStyleOptionMenuItem>
 
 #include <vector>
-
 
 namespace {
 
@@ -500,13 +500,23 @@ QString ItemName(const QAction* Item) {
 void MenuOwnerDraw(QMenu* Menu) {
     if (!Menu) return;
     Menu->setStyle(MenuStyle());
+    std::vector<QPointer<QAction>> Items;
     for (QAction* Item : Menu->actions()) {
-        if (!Item->isSeparator() && Item->icon().isNull()) {
-            QIcon Picture;
-            if (MenuItemPicture(Picture, MenuItemKey(U(ItemName(Item))))) Item->setIcon(Picture);
-        }
+        if (!Item->isSeparator() && Item->icon().isNull()) Items.emplace_back(Item);
         if (QMenu* Sub = Item->menu()) MenuOwnerDraw(Sub);
     }
+    if (Items.empty()) return;
+    QObject::connect(
+        Menu, &QMenu::aboutToShow, Menu,
+        [Items] {
+            for (QAction* Item : Items) {
+                QIcon Picture;
+                if (Item && Item->icon().isNull() &&
+                    MenuItemPicture(Picture, MenuItemKey(U(ItemName(Item)))))
+                    Item->setIcon(Picture);
+            }
+        },
+        Qt::SingleShotConnection);
 }
 
 void MenuOwnerDraw(QMenuBar* Menu) {

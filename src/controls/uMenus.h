@@ -70,6 +70,7 @@ void MenuDrawItem(const TMenuItemLook& Item, QPainter& Canvas, const QRect& Rect
 
 // Gives the menu and every submenu below it the program's look, and every item without a
 // picture the picture of its name (MenuItemPicture of the name without its trailing digits).
+// The pictures are read when the menu first opens, so that the start does not read them all.
 // Run it once a menu is built: items added later are drawn alike but get no picture.
 void MenuOwnerDraw(QMenu* Menu);
 // The same for the drop-down menus of a menu bar; the bar keeps the toolkit's drawing.

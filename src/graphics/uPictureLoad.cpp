@@ -3,7 +3,14 @@
 #include "files/uFiles.h"
 #include "graphics/uPictureFile.h"
 
+#include <QFile>
+#include <QImageReader>
+
 #include <fstream>
+
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace {
 
@@ -29,13 +36,30 @@ std::unique_ptr<TRasterBitmap> Decode(const std::u16string& FileName) {
 } // namespace
 
 TPictureLoad::~TPictureLoad() {
-    if (FResult.valid()) FResult.wait();
+    if (FWorker.valid()) FWorker.wait();
 }
 
-void TPictureLoad::Start(const std::u16string& FileName) {
-    if (FResult.valid()) FResult.wait();
+void TPictureLoad::Start(const std::u16string& FileName, std::function<void()> Done) {
+    if (FWorker.valid()) FWorker.wait();
     FFileName = FileName;
-    FResult = std::async(std::launch::async, Decode, FileName);
+    const QSize Size =
+        QImageReader(QFile::decodeName(QByteArray::fromStdString(SystemName(FileName)))).size();
+    FWidth = Size.isValid() ? Size.width() : 0;
+    FHeight = Size.isValid() ? Size.height() : 0;
+    std::promise<std::unique_ptr<TRasterBitmap>> Result;
+    FResult = Result.get_future();
+    FWorker = std::async(std::launch::async,
+                         [FileName, Result = std::move(Result), Done = std::move(Done)]() mutable {
+                             // The windows being made come first; the picture takes what
+                             // processor time they leave.
+                             setpriority(PRIO_PROCESS, pid_t(syscall(SYS_gettid)), 19);
+                             Result.set_value(Decode(FileName));
+                             if (Done) Done();
+                         });
+}
+
+bool TPictureLoad::Pending(const std::u16string& FileName) const {
+    return FResult.valid() && FileName == FFileName;
 }
 
 std::unique_ptr<TRasterBitmap> TPictureLoad::Take(const std::u16string& FileName) {

@@ -46,6 +46,8 @@ const std::vector<std::u16string> MapExtensions = {u"bmp", u"jpg", u"jpeg", u"jf
 namespace {
 
 TfMain* TheMainWindow = nullptr;
+// The start's map worker has finished.
+const QEvent::Type MapArrivedEvent = QEvent::Type(QEvent::registerEventType());
 
 // The name box as the place database sees it. Only the user's own picks and typing reach the
 // handler, so the database's changes of the box never call it back.
@@ -171,10 +173,15 @@ TfMain::TfMain(QWidget* Parent)
     SetMainForm(this);
     SetCaption(QStringLiteral("Daylark"));
     // The map picture takes longest to load, so a worker decodes it while the windows are
-    // made, under the name the settings will give; LoadMap checks the name.
+    // made and shown, under the name the settings will give; LoadMap checks the name. The
+    // windows do not wait for it: the map view shows it when it arrives.
     const std::u16string Guess =
         MapsDir() + (MainIni ? StoredMapName(*MainIni, FController.MapName) : FController.MapName);
-    if (FileExistsEx(Guess)) MapLoad.Start(Guess);
+    if (FileExistsEx(Guess))
+        MapLoad.Start(Guess, [this] {
+            QMetaObject::invokeMethod(
+                this, [this] { MapArrived(); }, Qt::QueuedConnection);
+        });
     setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
     CreateMenus();
@@ -694,11 +701,17 @@ void TfMain::BuildMapMenu() {
 
 void TfMain::LoadMap() {
     if (MapBitmap) return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
     const std::vector<std::u16string>& MapNames = FController.MapNames;
     const int MapIndex = FController.MapIndex;
     const std::u16string File =
         MapNames.empty() ? std::u16string() : MapsDir() + MapNames[std::size_t(MapIndex)];
+    // The view takes the size now, so that the stored scroll position and the cross hold
+    // while the worker finishes.
+    if (MapLoad.Pending(File) && MapLoad.Width() > 0 && MapLoad.Height() > 0) {
+        if (fMap) fMap->Image->SetUserArea({0, 0, MapLoad.Width() - 1, MapLoad.Height() - 1});
+        return;
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
     MapBitmap = MapLoad.Take(File);
     if (!MapBitmap) {
         MapBitmap = std::make_unique<TRasterBitmap>();
@@ -707,11 +720,34 @@ void TfMain::LoadMap() {
         else
             MapBitmap->LoadFromFile(File);
     }
-    if (fMap) {
-        fMap->Image->SetUserArea({0, 0, MapBitmap->Width() - 1, MapBitmap->Height() - 1});
-        fMap->Image->SetUserBitmap(MapBitmap.get());
-    }
+    ShowMapBitmap();
     QApplication::restoreOverrideCursor();
+}
+
+bool TfMain::event(QEvent* Event) {
+    if (Event->type() != MapArrivedEvent) return TBaseForm::event(Event);
+    MapArrived();
+    return true;
+}
+
+void TfMain::MapArrived() {
+    // Another map may have been chosen and loaded meanwhile.
+    if (MapBitmap) return;
+    const std::vector<std::u16string>& MapNames = FController.MapNames;
+    if (MapNames.empty()) return;
+    const std::u16string File = MapsDir() + MapNames[std::size_t(FController.MapIndex)];
+    MapBitmap = MapLoad.Take(File);
+    // A worker that could not decode the map leaves it to the load that reports why.
+    if (MapBitmap)
+        ShowMapBitmap();
+    else
+        LoadMap();
+}
+
+void TfMain::ShowMapBitmap() {
+    if (!fMap) return;
+    fMap->Image->SetUserArea({0, 0, MapBitmap->Width() - 1, MapBitmap->Height() - 1});
+    fMap->Image->SetUserBitmap(MapBitmap.get());
 }
 
 void TfMain::ArrangeFirstRun() {

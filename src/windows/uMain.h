@@ -61,6 +61,7 @@ class TfMain : public TBaseForm, private TMainView {
     void Guard(const std::function<void()>& Handler);
 
   protected:
+    bool event(QEvent* Event) override;
     void closeEvent(QCloseEvent* Event) override;
     void showEvent(QShowEvent* Event) override;
     // Escape and the window's close button both go through the close question.
@@ -118,7 +119,12 @@ class TfMain : public TBaseForm, private TMainView {
     void CreateMenus();
     void CreateControls();
     void BuildMapMenu();
+    // The chosen map into the map view. The map the start's worker is still decoding only
+    // lays the view out for its size; MapArrived puts it in.
     void LoadMap();
+    void MapArrived();
+    // The map view takes the map bitmap as its picture.
+    void ShowMapBitmap();
     // The first run opens the four windows side by side inside the screen's available area.
     void ArrangeFirstRun();
     // Writes the settings once and leaves the configuration's periodic saves.

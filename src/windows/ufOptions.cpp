@@ -221,7 +221,7 @@ void TfOptions::BuildRows() {
         switch (O.Typ) {
         case vsCheck:
             C = new QCheckBox(" ", this);
-            Hint = O.Default != 0 ? "true" : "false";
+            Hint = O.Default != 0 ? tr("true") : tr("false");
             break;
         case vsCombo: {
             auto* Box = new QComboBox(this);

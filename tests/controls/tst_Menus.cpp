@@ -342,11 +342,13 @@ class TestMenus : public QObject {
         Save->setObjectName("Save1");
         Save->setShortcut(QKeySequence("Ctrl+Shift+S"));
         MenuOwnerDraw(&Menu);
-        QVERIFY(!Exit->icon().isNull());
-        QVERIFY(Save->icon().isNull());
+        // The pictures are read as the menu opens.
+        QVERIFY(Exit->icon().isNull());
 
         Menu.popup(QPoint(100, 100));
         QVERIFY(QTest::qWaitForWindowExposed(&Menu));
+        QVERIFY(!Exit->icon().isNull());
+        QVERIFY(Save->icon().isNull());
         const QImage Shot = Menu.grab().toImage();
 
         const QRect E = Menu.actionGeometry(Exit);

@@ -14,10 +14,12 @@
 #include <QImage>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <optional>
 #include <random>
 #include <string>
@@ -575,14 +577,23 @@ TEST_F(PictureFiles, PictureDecodedAheadOnAWorker) {
     S.SaveToFile(Png);
     const std::u16string Broken = Write("broken.png", "\x89PNG\r\n\x1a\n broken");
     TPictureLoad Load;
-    Load.Start(Png);
+    std::promise<void> Done;
+    Load.Start(Png, [&Done] { Done.set_value(); });
+    // The size comes from the header at once, for laying out a view before the picture.
+    EXPECT_EQ(Load.Width(), 300);
+    EXPECT_EQ(Load.Height(), 200);
+    EXPECT_TRUE(Load.Pending(Png));
+    EXPECT_FALSE(Load.Pending(Name("other.png")));
+    ASSERT_EQ(Done.get_future().wait_for(std::chrono::seconds(20)), std::future_status::ready);
     std::unique_ptr<TRasterBitmap> D = Load.Take(Png);
     ASSERT_TRUE(D);
     EXPECT_EQ(MaxChannelDifference(S, *D), 0);
+    EXPECT_FALSE(Load.Pending(Png));
     EXPECT_FALSE(Load.Take(Png)) << "taken once";
 
     for (const std::u16string& File : {Name("missing.png"), Broken}) {
         Load.Start(File);
+        EXPECT_EQ(Load.Width(), 0);
         EXPECT_FALSE(Load.Take(File));
     }
     Load.Start(Png);

@@ -3,6 +3,7 @@
 // main window, the after-create hook and the window shown; at the end the window closed and
 // the free hook. The scenarios then drive the windows as a user does.
 
+#include "controls/uImageView.h"
 #include "numbers/uOutputFormat.h"
 #include "services/uMsg.h"
 #include "shell/uCommon.h"
@@ -16,6 +17,14 @@
 
 enum class TNumbers { System, English };
 
+// A control of the program's windows found by its name, as a user finds it by its label; a
+// missing one ends the test.
+template <class T = QWidget> T* ProgramChild(const QObject* Main, const char* Name) {
+    T* C = Main->findChild<T*>(QString::fromLatin1(Name));
+    if (!C) qFatal("no control %s", Name);
+    return C;
+}
+
 // Starts the program with the command line Items into Main. A Presenter, when given, takes
 // the messages from the start on; English numbers make the scenarios' expected texts the same
 // on every machine.
@@ -28,14 +37,9 @@ inline void StartProgram(TfMain*& Main, TMessagePresenter* Presenter, TNumbers N
     CommonAfterCreate(Main, Items);
     Main->show();
     QVERIFY(QTest::qWaitForWindowExposed(Main));
-}
-
-// A control of the program's windows found by its name, as a user finds it by its label; a
-// missing one ends the test.
-template <class T = QWidget> T* ProgramChild(const QObject* Main, const char* Name) {
-    T* C = Main->findChild<T*>(QString::fromLatin1(Name));
-    if (!C) qFatal("no control %s", Name);
-    return C;
+    // The map arrives from its worker after the windows show; the scenarios start with it.
+    const auto* Map = ProgramChild<TImageView>(ProgramChild(Main, "fMap"), "Image");
+    QTRY_VERIFY(Map->UserBitmap());
 }
 
 // Replaces a box's text keystroke by keystroke, as the user types it: the first key replaces

@@ -7,8 +7,8 @@
 // hand to the sample list of a first run; it prints the windows' places and "changed" and waits to
 // be ended.
 
-#include "ProgramSession.h"
 #include "../files/TestHttpServer.h"
+#include "ProgramSession.h"
 
 #include "controls/uAPI.h"
 #include "controls/uEditBox.h"
@@ -116,9 +116,7 @@ class TDaylarkTest : public QObject {
         }
     }
 
-    void Stop() {
-        StopProgram(Main);
-    }
+    void Stop() { StopProgram(Main); }
 
     static void Type(QLineEdit* Box, const QString& Text) { TypeInto(Box, Text); }
 
@@ -560,6 +558,9 @@ class TDaylarkTest : public QObject {
                      qPrintable(M->objectName() + " in " + M->parent()->objectName()));
         }
         QVERIFY(Count >= 9);
+        // The pictures are read as a menu opens.
+        for (QMenu* M : Main->findChildren<QMenu*>())
+            emit M->aboutToShow();
         for (const char* Name : {"Exit1", "Open1", "Today1", "SortByName1", "GotoCross1", "Map2"})
             QVERIFY2(!Item(Name)->icon().isNull(), Name);
     }
@@ -682,6 +683,13 @@ class TDaylarkTest : public QObject {
         // Small enough to stay inside the offscreen screen, which the windows keep to.
         Child<TfMap>("fMap")->setGeometry(123, 145, 300, 200);
         QPoint MapPos = Child<TfMap>("fMap")->pos();
+        // The map's zoom and scroll position come back although the map picture arrives
+        // from its worker after the windows show.
+        Item("InZoom")->trigger();
+        const double Zoom = Child<TImageView>("Image")->Zoom();
+        Child<TImageView>("Image")->ScrollTo(1500, 700);
+        const QPoint Scroll(Child<TImageView>("Image")->OfsX(), Child<TImageView>("Image")->OfsY());
+        QVERIFY(Scroll.x() > 0 && Scroll.y() > 0);
         Stop();
 
         Start();
@@ -698,6 +706,10 @@ class TDaylarkTest : public QObject {
         QVERIFY(Child<TfMap>("fMap")->isVisible());
         QCOMPARE(Child<TfMap>("fMap")->pos(), MapPos);
         QCOMPARE(Child<TfMap>("fMap")->size(), QSize(300, 200));
+        QCOMPARE(Child<TImageView>("Image")->Zoom(), Zoom);
+        QCOMPARE(QPoint(Child<TImageView>("Image")->OfsX(), Child<TImageView>("Image")->OfsY()),
+                 Scroll);
+        Item("OutZoom")->trigger();
         QCOMPARE(Fields(), Expected(-74.25, -40.5, 4.5, {2015, 3, 14}));
         // A value without an exact binary form shows as typed.
         Type(Edit("EditCX"), "14.42");
