@@ -96,6 +96,7 @@ double TimeChild(const char* Role, const QTemporaryDir& Home) {
         close(Pipe[1]);
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
         setenv("XDG_CONFIG_HOME", Home.filePath("config").toLocal8Bit().constData(), 1);
+        setenv("XDG_CACHE_HOME", Home.filePath("cache").toLocal8Bit().constData(), 1);
         setenv("XDG_RUNTIME_DIR", Home.filePath("runtime").toLocal8Bit().constData(), 1);
         execl(SelfPath.c_str(), SelfPath.c_str(), Role, static_cast<char*>(nullptr));
         _exit(127);

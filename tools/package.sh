@@ -45,7 +45,8 @@ step "installed daylark, offscreen start and close"
 "$usr/bin/daylark" --version
 home="$scratch/home"
 mkdir -p "$home/config" && mkdir -m 700 "$home/runtime"
-XDG_CONFIG_HOME="$home/config" XDG_RUNTIME_DIR="$home/runtime" QT_QPA_PLATFORM=offscreen \
+XDG_CONFIG_HOME="$home/config" XDG_CACHE_HOME="$home/cache" XDG_RUNTIME_DIR="$home/runtime" \
+  QT_QPA_PLATFORM=offscreen \
   timeout 120 "$usr/bin/daylark" -Exit
 # The installed program keeps its settings in the user's folder, not beside itself.
 [ -f "$home/config/Morvex/Daylark/Daylark.ini" ]

@@ -23,7 +23,7 @@ printf '%s\r\n' '' '[Statistics]' 'RunCount=1' '[Opened Files]' '0=Places/World.
   'Top=40' '[fDate]' 'Left=1040' 'Top=40' '[fMap]' 'Left=40' 'Top=420' 'Width=1200' \
   'Height=580' '[fMap.Image]' 'OffsetX=540' \
   > "$home/config/Morvex/Daylark/Daylark.ini"
-XDG_CONFIG_HOME="$home/config" XDG_RUNTIME_DIR="$home/runtime" \
+XDG_CONFIG_HOME="$home/config" XDG_CACHE_HOME="$home/cache" XDG_RUNTIME_DIR="$home/runtime" \
   xvfb-run -a -s "-screen 0 1600x1000x24" bash -c '
     "$1" & pid=$!
     sleep "${DAYLARK_SHOT_DELAY:-5}"

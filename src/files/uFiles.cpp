@@ -26,6 +26,7 @@ std::u16string SoundsDir;
 std::u16string DataDir;
 std::u16string AppDataDir;
 std::u16string LocalAppDataDir;
+std::u16string CacheDir;
 std::u16string TempDir;
 std::u16string MainIniFile;
 std::u16string MainLogFile;
@@ -289,6 +290,9 @@ void InitFolders() {
     AppDataDir = AddBackslash(ProgramName(Config.empty() ? HomeFolder() + "/.config" : Config));
     const std::u16string& InternalName = ProjectInfo(piInternalName);
     LocalAppDataDir = AppDataDir + ProjectInfo(piCompanyName) + u"/" + InternalName + u"/";
+    const std::string Cache = AbsoluteVariable("XDG_CACHE_HOME");
+    CacheDir = AddBackslash(ProgramName(Cache.empty() ? HomeFolder() + "/.cache" : Cache)) +
+               ProjectInfo(piCompanyName) + u"/" + InternalName + u"/";
     UserDataExisted = DirectoryExistsEx(LocalAppDataDir);
     // The per-user folder holds the names of the user's files and his command lines: only he
     // reads it. A folder an older version made open to others is closed as well.

@@ -30,6 +30,9 @@ extern std::u16string DataDir;     // ExeDir + "Data/"
 extern std::u16string AppDataDir;
 // The per-user folder of the program: AppDataDir + "Morvex/Daylark/".
 extern std::u16string LocalAppDataDir;
+// The per-user cache folder of the program: $XDG_CACHE_HOME when it is an absolute name, else
+// ~/.cache/, + "Morvex/Daylark/". Only what can be made again lies there; it is not made here.
+extern std::u16string CacheDir;
 // The private temporary folder: $XDG_RUNTIME_DIR/Daylark/ when that variable is an absolute
 // name, else /tmp/Daylark-<uid>/. It is made with mode 0700; a folder of that name owned by
 // another user, or a link, is refused and TempDir stays empty.

@@ -18,6 +18,10 @@
 #include <QScreen>
 #include <QTimer>
 
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
 namespace {
 
 QPointer<TfSplash> TheSplash;
@@ -44,6 +48,68 @@ std::u16string LogoFile() {
 
 void RestoreCursor() {
     if (std::exchange(CursorBusy, false)) QApplication::restoreOverrideCursor();
+}
+
+// The finished picture is kept in the per-user cache under a name made from everything it
+// depends on: drawing its texts needs the system's fonts, whose reading is the longest part of
+// a start, while the finished picture reads in a fraction of that time.
+std::u16string CachedPictureName(const std::u16string& Logo, const QRect& Area,
+                                 const std::u16string& Texts) {
+    std::u16string Key = Texts + u'\n' + Logo + u'\n' + NumToText(Area.width(), 0, ofIO) + u'x' +
+                         NumToText(Area.height(), 0, ofIO);
+    std::error_code Error;
+    const std::filesystem::path LogoPath(SystemName(Logo));
+    if (!Logo.empty()) {
+        Key +=
+            u'\n' + NumToText(std::int64_t(std::filesystem::file_size(LogoPath, Error)), 0, ofIO);
+        Key +=
+            u'\n' +
+            NumToText(std::filesystem::last_write_time(LogoPath, Error).time_since_epoch().count(),
+                      0, ofIO);
+    }
+    // FNV-1a, the same on every run.
+    std::uint64_t Hash = 14695981039346656037ull;
+    for (const char16_t C : Key)
+        Hash = (Hash ^ std::uint16_t(C)) * 1099511628211ull;
+    char Hex[17];
+    std::snprintf(Hex, sizeof Hex, "%016llx", static_cast<unsigned long long>(Hash));
+    return CacheDir + u"Splash-" + std::u16string(Hex, Hex + 16) + u".bmp";
+}
+
+// A missing, damaged or foreign cache file is only a reason to draw the picture again.
+bool ReadCachedPicture(const std::u16string& Name, TRasterBitmap& Picture) {
+    constexpr std::streamoff Limit = 16 << 20;
+    try {
+        std::ifstream File(SystemName(Name), std::ios::binary | std::ios::ate);
+        const std::streamoff Size = File ? std::streamoff(File.tellg()) : -1;
+        if (Size <= 0 || Size > Limit) return false;
+        std::string Stream(std::size_t(Size), '\0');
+        File.seekg(0);
+        if (!File.read(Stream.data(), Size)) return false;
+        Picture.ReadFromStream(Stream, u"bmp");
+    } catch (...) {
+        Picture.FreeImage();
+    }
+    return !Picture.Empty();
+}
+
+// Written beside and renamed, so that a start never reads half a file; the pictures of other
+// versions or screens go.
+void WriteCachedPicture(const std::u16string& Name, const TRasterBitmap& Picture) {
+    std::error_code Error;
+    const std::filesystem::path Path(SystemName(Name));
+    std::filesystem::create_directories(Path.parent_path(), Error);
+    if (Error) return;
+    for (const auto& Entry : std::filesystem::directory_iterator(Path.parent_path(), Error))
+        if (Entry.path().filename().string().starts_with("Splash-"))
+            std::filesystem::remove(Entry.path(), Error);
+    QImage Image;
+    Picture.ToBitmap(Image);
+    const std::filesystem::path Part = Path.string() + ".part";
+    if (Image.save(QString::fromStdString(Part.string()), "BMP"))
+        std::filesystem::rename(Part, Path, Error);
+    else
+        std::filesystem::remove(Part, Error);
 }
 
 } // namespace
@@ -95,6 +161,14 @@ TfSplash::~TfSplash() {
 void TfSplash::MakePicture() {
     const QRect Area = WorkArea();
     const std::u16string Logo = LogoFile();
+    const std::u16string Title = ProjectInfo(piProductName) + u" " + ProjectInfo(piProductVersion);
+    const TDateTime Release = TextToDate(ProjectInfo(piRelease), ifIO, nullptr);
+    const std::u16string Date = Release != 0 ? DateToText(Release, ofDisplay) : std::u16string();
+    const std::u16string Author =
+        ProjectInfo(piAuthor).empty() ? std::u16string() : u"by " + ProjectInfo(piAuthor);
+    const std::u16string Cached =
+        CachedPictureName(Logo, Area, Title + u'\n' + Date + u'\n' + Author);
+    if (ReadCachedPicture(Cached, FPicture)) return;
     if (!Logo.empty()) FPicture.LoadFromFile(Logo);
     if (!FPicture.Empty()) {
         int W = FPicture.Width(), H = FPicture.Height();
@@ -118,28 +192,26 @@ void TfSplash::MakePicture() {
     Sheet.TransparentColor = clSilver;
     QPainter& Canvas = Sheet.Canvas();
     const TRect Whole{0, 0, Sheet.Width() - 1, Sheet.Height() - 1};
-    QFont Title(QStringLiteral("Times New Roman"));
-    Title.setBold(true);
-    Title.setPixelSize(38);
-    Canvas.setFont(Title);
+    QFont TitleFont(QStringLiteral("Times New Roman"));
+    TitleFont.setBold(true);
+    TitleFont.setPixelSize(38);
+    Canvas.setFont(TitleFont);
     OutlinedText(Canvas, {Whole.Left + 16, Whole.Top + 16, Whole.Right - 16, Whole.Bottom - 16},
-                 ProjectInfo(piProductName) + u" " + ProjectInfo(piProductVersion), clBlack,
-                 clWhite, clSilver, taCenter, tlCenter);
+                 Title, clBlack, clWhite, clSilver, taCenter, tlCenter);
     QFont Small(QStringLiteral("Tahoma"));
     Small.setBold(true);
     Small.setPixelSize(16);
     Canvas.setFont(Small);
     Canvas.setPen(QColor(Qt::black));
     const int Bottom = Sheet.Height() - 9;
-    const TDateTime Release = TextToDate(ProjectInfo(piRelease), ifIO, nullptr);
-    if (Release != 0)
-        DrawTextLine(Canvas, {9, Bottom - 20, Sheet.Width() / 2, Bottom},
-                     DateToText(Release, ofDisplay), 0, taLeftJustify);
-    if (!ProjectInfo(piAuthor).empty())
-        DrawTextLine(Canvas, {Sheet.Width() / 2, Bottom - 20, Sheet.Width() - 10, Bottom},
-                     u"by " + ProjectInfo(piAuthor), 0, taRightJustify);
+    if (!Date.empty())
+        DrawTextLine(Canvas, {9, Bottom - 20, Sheet.Width() / 2, Bottom}, Date, 0, taLeftJustify);
+    if (!Author.empty())
+        DrawTextLine(Canvas, {Sheet.Width() / 2, Bottom - 20, Sheet.Width() - 10, Bottom}, Author,
+                     0, taRightJustify);
     FPicture.Bmp(0, 0, &Sheet, ef12);
     FPicture.Border(clWhite, clBlack, 7, ef08);
+    WriteCachedPicture(Cached, FPicture);
 }
 
 void TfSplash::StartClosing() {

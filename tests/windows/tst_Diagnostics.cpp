@@ -18,6 +18,9 @@
 #include <QLabel>
 #include <QtTest>
 
+#include <algorithm>
+#include <cstdlib>
+
 namespace {
 
 QString Q(const std::u16string& S) {
@@ -106,6 +109,46 @@ class TDiagnosticsTest : public QObject {
         QCOMPARE(Splash()->State(), TfSplash::stClosing);
         HideSplash(true);
         QTRY_VERIFY(!Splash());
+    }
+
+    // The finished picture is kept in the per-user cache and the next splash shows it without
+    // drawing; a damaged cache file is drawn again and replaced, without a word to the user.
+    void splashPictureComesBackFromTheCache() {
+        const auto Shown = [] {
+            ShowSplash(false);
+            const QImage Picture = Splash()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            HideSplash(true);
+            return Picture;
+        };
+        const QDir Cache(Q(CacheDir));
+        QDir(Cache).removeRecursively();
+        const QImage Drawn = Shown();
+        const QStringList Files = Cache.entryList({"Splash-*.bmp"});
+        QCOMPARE(Files.size(), 1);
+        const QString File = Cache.filePath(Files.first());
+
+        QImage Marked(File);
+        Marked.setPixel(100, 100, qRgb(1, 2, 3));
+        QVERIFY(Marked.save(File, "BMP"));
+        QCOMPARE(Shown().pixel(100, 100), qRgb(1, 2, 3));
+
+        QFile Damaged(File);
+        QVERIFY(Damaged.open(QIODevice::WriteOnly));
+        Damaged.write("BM not a picture");
+        Damaged.close();
+        // Drawn again: the same picture but for the drawing's dithering, a level at most.
+        const QImage Again = Shown();
+        QCOMPARE(Again.size(), Drawn.size());
+        int Differ = 0;
+        for (int Y = 0; Y < Again.height(); ++Y)
+            for (int X = 0; X < Again.width(); ++X) {
+                const QRgb A = Again.pixel(X, Y), D = Drawn.pixel(X, Y);
+                Differ = std::max({Differ, std::abs(qRed(A) - qRed(D)),
+                                   std::abs(qGreen(A) - qGreen(D)), std::abs(qBlue(A) - qBlue(D))});
+            }
+        QVERIFY2(Differ <= 2, qPrintable(QString::number(Differ)));
+        QCOMPARE(QImage(File).convertToFormat(QImage::Format_RGB32), Again);
+        QCOMPARE(QApplication::activeModalWidget(), nullptr);
     }
 
     void aboutListsTheVersionRecordAndTheStatistics() {
