@@ -1,11 +1,12 @@
 // Daylark as a whole, side by side with the least a Qt Widgets program does.
 //
-// Start-up: the time from starting a process until its first window has painted, for the
-// program's own entry sequence (all four windows shown, the map loaded, the splash screen
-// shown), the same with the splash screen turned off, and a program that opens one empty
-// window. Both run as child processes of this benchmark (it starts
-// itself in the child's role) on the offscreen platform, and print a marker line from the
-// paint event; the parent times until it reads the marker.
+// Start-up: the time from starting a process until its main window has painted, for the
+// program's own entry sequence (all four windows shown, the map decoding on its worker, the
+// splash screen shown), the same with the splash screen turned off, and a program that opens
+// one empty window. All run as child processes of this benchmark (it starts itself in the
+// child's role) on the offscreen platform, and print a marker line from the paint event; the
+// parent times until it reads the marker. The first start in the benchmark's fresh home is a
+// first run (the splash is drawn and cached then); the later ones are everyday starts.
 //
 // Drag step: the refresh after one step of dragging on the map (the place from the pixel,
 // the calculation pass, the coordinate boxes, the map view filled at 1600 x 900, the day bar
