@@ -179,8 +179,9 @@ TfMain::TfMain(QWidget* Parent)
         MapsDir() + (MainIni ? StoredMapName(*MainIni, FController.MapName) : FController.MapName);
     if (FileExistsEx(Guess))
         MapLoad.Start(Guess, [this] {
-            QMetaObject::invokeMethod(
-                this, [this] { MapArrived(); }, Qt::QueuedConnection);
+            // After the events already waiting, so that the windows paint before the map is
+            // scaled into its view.
+            QCoreApplication::postEvent(this, new QEvent(MapArrivedEvent), Qt::LowEventPriority);
         });
     setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
