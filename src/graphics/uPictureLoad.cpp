@@ -51,8 +51,9 @@ void TPictureLoad::Start(const std::u16string& FileName, std::function<void()> D
     FWorker = std::async(std::launch::async,
                          [FileName, Result = std::move(Result), Done = std::move(Done)]() mutable {
                              // The windows being made come first; the picture takes what
-                             // processor time they leave.
-                             setpriority(PRIO_PROCESS, pid_t(syscall(SYS_gettid)), 19);
+                             // processor time they leave, yet still a share of a busy
+                             // machine's (a tenth against an ordinary program).
+                             setpriority(PRIO_PROCESS, pid_t(syscall(SYS_gettid)), 10);
                              Result.set_value(Decode(FileName));
                              if (Done) Done();
                          });

@@ -39,7 +39,8 @@ inline void StartProgram(TfMain*& Main, TMessagePresenter* Presenter, TNumbers N
     QVERIFY(QTest::qWaitForWindowExposed(Main));
     // The map arrives from its worker after the windows show; the scenarios start with it.
     const auto* Map = ProgramChild<TImageView>(ProgramChild(Main, "fMap"), "Image");
-    QTRY_VERIFY(Map->UserBitmap());
+    // Its worker runs at a lower priority, which a loaded machine and the sanitizers slow down.
+    QTRY_VERIFY_WITH_TIMEOUT(Map->UserBitmap(), 30000);
 }
 
 // Replaces a box's text keystroke by keystroke, as the user types it: the first key replaces
