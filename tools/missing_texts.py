@@ -223,7 +223,6 @@ def translated_again(entries):
 
 HINT_PREFIX = "Default: "
 NUMBER = re.compile(r"^[\s\d.,:;\[\]()+-]*$")
-VALUE_TAIL = re.compile(r"(?<=[^\W\d_])[\s\d.,:;\[\]()+-]*\d[\s\d.,:;\[\]()+-]*$")
 
 
 def shown_texts(file_name, texts):
@@ -237,10 +236,9 @@ def shown_texts(file_name, texts):
             # a text of its own.
             parts = [HINT_PREFIX, text[len(HINT_PREFIX):]] if text.startswith(HINT_PREFIX) else [text]
             for part in parts:
-                # A value put after a phrase ("14 [0..365]") is a number, not a text.
-                words = VALUE_TAIL.sub("", part)
-                if words.strip() and words not in skip and not is_name(words) and not NUMBER.match(words):
-                    texts.setdefault(words, "shown by the program")
+                # A value such as "14 [0..365]" is a number, not a text.
+                if part.strip() and part not in skip and not is_name(part) and not NUMBER.match(part):
+                    texts.setdefault(part, "shown by the program")
 
 
 def main(argv):

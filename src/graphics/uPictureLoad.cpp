@@ -15,25 +15,29 @@
 namespace {
 
 std::unique_ptr<TRasterBitmap> Decode(const std::u16string& FileName) {
-    try {
-        std::ifstream File(SystemName(FileName), std::ios::binary | std::ios::ate);
-        if (!File) return nullptr;
-        const std::streamoff Size = File.tellg();
-        if (Size < 0) return nullptr;
-        std::string Stream(std::size_t(Size), '\0');
-        File.seekg(0);
-        if (!File.read(Stream.data(), Size)) return nullptr;
-        auto Bitmap = std::make_unique<TRasterBitmap>();
-        Bitmap->ReadFromStream(Stream, PictureExt(FileName));
-        if (Bitmap->Empty()) return nullptr;
-        return Bitmap;
-    } catch (...) {
-        // Whatever went wrong is reported by the caller's own load on the main thread.
-        return nullptr;
-    }
+    auto Bitmap = std::make_unique<TRasterBitmap>();
+    // Whatever went wrong is reported by the caller's own load on the main thread.
+    if (!ReadPictureQuietly(FileName, *Bitmap)) return nullptr;
+    return Bitmap;
 }
 
 } // namespace
+
+bool ReadPictureQuietly(const std::u16string& FileName, TRasterBitmap& Bitmap) {
+    try {
+        std::ifstream File(SystemName(FileName), std::ios::binary | std::ios::ate);
+        if (!File) return false;
+        const std::streamoff Size = File.tellg();
+        if (Size < 0) return false;
+        std::string Stream(std::size_t(Size), '\0');
+        File.seekg(0);
+        if (!File.read(Stream.data(), Size)) return false;
+        Bitmap.ReadFromStream(Stream, PictureExt(FileName));
+    } catch (...) {
+        Bitmap.FreeImage();
+    }
+    return !Bitmap.Empty();
+}
 
 TPictureLoad::~TPictureLoad() {
     if (FWorker.valid()) FWorker.wait();

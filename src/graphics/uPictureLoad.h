@@ -12,6 +12,10 @@
 #include <memory>
 #include <string>
 
+// Reads FileName (the extension chooses the format) into Bitmap without a message: false,
+// with Bitmap empty, when the file is missing, unreadable or not a picture of its kind.
+bool ReadPictureQuietly(const std::u16string& FileName, TRasterBitmap& Bitmap);
+
 class TPictureLoad {
   public:
     TPictureLoad() = default;

@@ -702,10 +702,7 @@ void TfMain::BuildMapMenu() {
 
 void TfMain::LoadMap() {
     if (MapBitmap) return;
-    const std::vector<std::u16string>& MapNames = FController.MapNames;
-    const int MapIndex = FController.MapIndex;
-    const std::u16string File =
-        MapNames.empty() ? std::u16string() : MapsDir() + MapNames[std::size_t(MapIndex)];
+    const std::u16string File = MapFile();
     // The view takes the size now, so that the stored scroll position and the cross hold
     // while the worker finishes.
     if (MapLoad.Pending(File) && MapLoad.Width() > 0 && MapLoad.Height() > 0) {
@@ -716,13 +713,19 @@ void TfMain::LoadMap() {
     MapBitmap = MapLoad.Take(File);
     if (!MapBitmap) {
         MapBitmap = std::make_unique<TRasterBitmap>();
-        if (MapNames.empty())
+        if (File.empty())
             MapBitmap->Sample(1024, 768);
         else
             MapBitmap->LoadFromFile(File);
     }
     ShowMapBitmap();
     QApplication::restoreOverrideCursor();
+}
+
+std::u16string TfMain::MapFile() const {
+    const std::vector<std::u16string>& MapNames = FController.MapNames;
+    return MapNames.empty() ? std::u16string()
+                            : MapsDir() + MapNames[std::size_t(FController.MapIndex)];
 }
 
 bool TfMain::event(QEvent* Event) {
@@ -734,9 +737,8 @@ bool TfMain::event(QEvent* Event) {
 void TfMain::MapArrived() {
     // Another map may have been chosen and loaded meanwhile.
     if (MapBitmap) return;
-    const std::vector<std::u16string>& MapNames = FController.MapNames;
-    if (MapNames.empty()) return;
-    const std::u16string File = MapsDir() + MapNames[std::size_t(FController.MapIndex)];
+    const std::u16string File = MapFile();
+    if (File.empty()) return;
     MapBitmap = MapLoad.Take(File);
     // A worker that could not decode the map leaves it to the load that reports why.
     if (MapBitmap)

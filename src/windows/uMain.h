@@ -123,6 +123,8 @@ class TfMain : public TBaseForm, private TMainView {
     // lays the view out for its size; MapArrived puts it in.
     void LoadMap();
     void MapArrived();
+    // The chosen map's file; empty when the maps folder has none.
+    std::u16string MapFile() const;
     // The map view takes the map bitmap as its picture.
     void ShowMapBitmap();
     // The first run opens the four windows side by side inside the screen's available area.

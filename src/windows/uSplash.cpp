@@ -6,6 +6,7 @@
 #include "graphics/uColor.h"
 #include "graphics/uGraph.h"
 #include "graphics/uPictureFile.h"
+#include "graphics/uPictureLoad.h"
 #include "numbers/uInputFormat.h"
 #include "numbers/uOutputFormat.h"
 #include "services/uStatistics.h"
@@ -20,7 +21,6 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 
 namespace {
 
@@ -74,23 +74,6 @@ std::u16string CachedPictureName(const std::u16string& Logo, const QRect& Area,
     char Hex[17];
     std::snprintf(Hex, sizeof Hex, "%016llx", static_cast<unsigned long long>(Hash));
     return CacheDir + u"Splash-" + std::u16string(Hex, Hex + 16) + u".bmp";
-}
-
-// A missing, damaged or foreign cache file is only a reason to draw the picture again.
-bool ReadCachedPicture(const std::u16string& Name, TRasterBitmap& Picture) {
-    constexpr std::streamoff Limit = 16 << 20;
-    try {
-        std::ifstream File(SystemName(Name), std::ios::binary | std::ios::ate);
-        const std::streamoff Size = File ? std::streamoff(File.tellg()) : -1;
-        if (Size <= 0 || Size > Limit) return false;
-        std::string Stream(std::size_t(Size), '\0');
-        File.seekg(0);
-        if (!File.read(Stream.data(), Size)) return false;
-        Picture.ReadFromStream(Stream, u"bmp");
-    } catch (...) {
-        Picture.FreeImage();
-    }
-    return !Picture.Empty();
 }
 
 // Written beside and renamed, so that a start never reads half a file; the pictures of other
@@ -168,7 +151,8 @@ void TfSplash::MakePicture() {
         ProjectInfo(piAuthor).empty() ? std::u16string() : u"by " + ProjectInfo(piAuthor);
     const std::u16string Cached =
         CachedPictureName(Logo, Area, Title + u'\n' + Date + u'\n' + Author);
-    if (ReadCachedPicture(Cached, FPicture)) return;
+    // A missing, damaged or foreign cache file is only a reason to draw the picture again.
+    if (ReadPictureQuietly(Cached, FPicture)) return;
     if (!Logo.empty()) FPicture.LoadFromFile(Logo);
     if (!FPicture.Empty()) {
         int W = FPicture.Width(), H = FPicture.Height();
