@@ -68,16 +68,19 @@ class TDiagnosticsTest : public QObject {
         QCOMPARE(SplashFadeOpacity(0), 240);
         QCOMPARE(SplashFadeOpacity(750), 120);
         QCOMPARE(SplashFadeOpacity(1500), 0);
+        // The splash counts from a tick between these two readings; a millisecond tick may pass
+        // between them on a slow run.
+        const std::uint32_t Before = TickCount();
         ShowSplash(true);
+        const std::uint32_t After = TickCount();
         TfSplash* S = Splash();
         QVERIFY(S && S->isVisible());
         QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
         // The drawn picture: no "Logo" file in the test's graphics folder.
         QCOMPARE(S->size(), QSize(S->Picture().Width(), S->Picture().Height()));
-        const std::uint32_t T0 = TickCount();
-        S->Step(T0 + 1999);
+        S->Step(Before + 1999);
         QCOMPARE(S->State(), TfSplash::stWait);
-        S->Step(T0 + 2001);
+        S->Step(After + 2001);
         QCOMPARE(S->State(), TfSplash::stClosing);
         QVERIFY(S->isVisible());
         HideSplash(false);
